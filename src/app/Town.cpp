@@ -1,0 +1,4 @@
+#include "app/Town.h"
+
+// The town's objects are added here as their classes arrive.
+void buildTown() {}

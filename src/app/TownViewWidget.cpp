@@ -1,0 +1,254 @@
+#include "app/TownViewWidget.h"
+
+#include "app/ControlPanel.h"
+#include "core/Platform.h"
+#include "render/GL.h"
+#include "render/ShaderLoader.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Value_Output.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+uint32_t lastDrawClock = 0;
+unsigned int viewProgram = 0;
+bool viewProgramTried = false;
+
+namespace {
+
+void idleCallback(void* data) { static_cast<TownViewWidget*>(data)->advanceClock(); }
+
+void showAlertsCallback(void*) { showPendingAlerts(); }
+
+// The damage bit the view uses for its own redraw requests.
+const uchar redrawDamage = 1;
+
+bool isDaylight(int hour) { return hour >= 5 && hour <= 19; }
+
+void setLight(GLenum light, GLenum name, float a, float b, float c, float d) {
+    const float value[4] = {a, b, c, d};
+    glLightfv(light, name, value);
+}
+
+} // namespace
+
+uint32_t simulationDelta(double speedup, uint32_t elapsed) {
+    float s = static_cast<float>(speedup);
+    double product = static_cast<double>(s) * static_cast<double>(elapsed);
+    if (!(product > 0.0)) return 0;
+    // Truncated toward zero; only the low 32 bits count.
+    return static_cast<uint32_t>(static_cast<uint64_t>(product));
+}
+
+Color4 skyColorForHour(int hour) {
+    if (hour >= 8 && hour <= 15) return Color4(0.7f, 0.7f, 1.0f, 1.0f);
+    if ((hour >= 5 && hour <= 7) || (hour >= 16 && hour <= 18)) return Color4(0.2f, 0.2f, 0.8f, 1.0f);
+    return Color4(0.0f, 0.0f, 0.2f, 1.0f);
+}
+
+float ambientForHour(int hour) { return isDaylight(hour) ? 0.4f : 0.2f; }
+
+// The sun rises at the eye's right at 5, stands overhead at 12 and sets at
+// the eye's left at 19; at night light 0 has no direction.
+void sunPositionForHour(int hour, float position[4]) {
+    position[0] = position[1] = position[2] = position[3] = 0.0f;
+    if (!isDaylight(hour)) return;
+    float a = static_cast<float>(hour - 5) / 7.0f * 1.570795f;
+    position[0] = std::cos(a);
+    position[1] = std::sin(a);
+}
+
+TownViewWidget::TownViewWidget(int x, int y, int w, int h, const char* label)
+    : Fl_Gl_Window(x, y, w, h, label), lastIdleClock(realClock()) {
+    mode(FL_DOUBLE | FL_ALPHA | FL_DEPTH);
+    Fl::add_idle(idleCallback, this);
+}
+
+TownViewWidget::~TownViewWidget() {
+    Fl::remove_idle(idleCallback, this);
+    Fl::remove_timeout(showAlertsCallback);
+}
+
+PlexObject* TownViewWidget::chooseCamera() {
+    if (!panel) return defaultCamera;
+    int line = panel->viewList->value();
+    if (line > 0) {
+        PlexObject* chosen = static_cast<PlexObject*>(panel->viewList->data(line));
+        if (panel->followButton->value()) {
+            followCamera.target = chosen;
+            return &followCamera;
+        }
+        return chosen;
+    }
+    line = panel->sightsList->value();
+    if (line > 0) {
+        sightCamera.target = static_cast<PlexObject*>(panel->sightsList->data(line));
+        return &sightCamera;
+    }
+    return defaultCamera;
+}
+
+void TownViewWidget::fillDrawContext(DrawContext& context) {
+    context.camera = chooseCamera();
+    if (!panel) return;
+    context.timeOfDay = static_cast<int>(panel->timeOfDaySlider->value());
+    context.fieldOfView = static_cast<float>(panel->fovSlider->value());
+    context.backfaceCull = panel->backfaceCullButton->value();
+    context.texturedGround = panel->texturedGroundButton->value();
+}
+
+void TownViewWidget::advanceClock() {
+    PlexObject* camera = chooseCamera();
+    if (camera && camera->idleStep()) damage(redrawDamage);
+
+    uint32_t now = realClock();
+    uint32_t elapsed = now - lastIdleClock;
+    lastIdleClock = now;
+    double speedup = panel ? panel->speedupSlider->value() : 1.0;
+    uint32_t delta = simulationDelta(speedup, elapsed);
+    simulatedTime += delta;
+    if (delta != 0)
+        for (PlexObject* object : worldObjects) object->simulateTo(simulatedTime);
+    damage(redrawDamage);
+}
+
+int TownViewWidget::handle(int event) {
+    switch (event) {
+    case FL_FOCUS:
+        return 1;
+    case FL_KEYDOWN:
+        // Cameras poll the held keys in their idle step instead.
+        return 1;
+    case FL_SHOW:
+        Fl_Gl_Window::handle(event);
+        return 1;
+    default: {
+        PlexObject* camera = chooseCamera();
+        int used = camera ? camera->handleEvent(event) : 0;
+        if (used) damage(redrawDamage);
+        return used;
+    }
+    }
+}
+
+void TownViewWidget::draw() {
+    DrawContext context;
+    fillDrawContext(context);
+
+    if (!context_valid()) {
+        // Shaders sample texture 0 when nothing else is bound. One white
+        // texel in this context's empty texture object keeps untextured
+        // things their own colour, with a program current or without.
+        static const unsigned char white[4] = {255, 255, 255, 255};
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        context_valid(1);
+    }
+
+    if (!viewProgramTried) {
+        viewProgramTried = true;
+        const char* error = nullptr;
+        viewProgram = loadShaderPair("TimeShifted.vert", "TimeShifted.frag", &error);
+        if (viewProgram == 0) raiseAlert((std::string("Can't travel in time: ") + (error ? error : "")).c_str());
+    }
+    context.defaultProgram = viewProgram;
+
+    glEnable(GL_TEXTURE_2D);
+    if (context.backfaceCull) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    glFrontFace(GL_CCW);
+    glEnable(GL_DEPTH_TEST);
+
+    glMatrixMode(GL_PROJECTION);
+    glViewport(0, 0, pixel_w(), pixel_h());
+    glLoadIdentity();
+
+    // Light 2's spot direction is taken through whatever modelview matrix is
+    // current, which here is still the previous frame's viewing matrix.
+    glPushMatrix();
+    glLoadIdentity();
+    setLight(GL_LIGHT2, GL_AMBIENT, 0.2f, 0.2f, 0.2f, 0.2f);
+    setLight(GL_LIGHT2, GL_DIFFUSE, 1, 1, 1, 1);
+    setLight(GL_LIGHT2, GL_SPECULAR, 1, 1, 1, 1);
+    glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 25.0f);
+    const float downwards[3] = {0.0f, -1.0f, 0.0f};
+    glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, downwards);
+    glPopMatrix();
+
+    gluPerspective(context.fieldOfView, static_cast<double>(w()) / static_cast<double>(h()), 1.0, 60000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    // Lights 0 and 1 in eye coordinates: the sun turns with the view and the
+    // headlamp sits at the eye.
+    glPushMatrix();
+    glLoadIdentity();
+    const int hour = context.timeOfDay;
+    const float ambient = ambientForHour(hour);
+    setLight(GL_LIGHT0, GL_AMBIENT, ambient, ambient, ambient, ambient);
+    setLight(GL_LIGHT1, GL_AMBIENT, 0.2f, 0.2f, 0.2f, 0.2f);
+    setLight(GL_LIGHT1, GL_DIFFUSE, 1, 1, 1, 1);
+    setLight(GL_LIGHT1, GL_SPECULAR, 1, 1, 1, 1);
+    setLight(GL_LIGHT1, GL_POSITION, 0, 0, 0, 1);
+    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 10.0f);
+    const float ahead[3] = {0.0f, 0.0f, -1.0f};
+    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, ahead);
+    float sun[4];
+    sunPositionForHour(hour, sun);
+    glLightfv(GL_LIGHT0, GL_POSITION, sun);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    if (context.camera && context.camera->headlampOn)
+        glEnable(GL_LIGHT1);
+    else
+        glDisable(GL_LIGHT1);
+    glEnable(GL_LIGHT2);
+    glEnable(GL_COLOR_MATERIAL);
+    glPopMatrix();
+
+    if (context.camera) {
+        Mat4 viewing;
+        identityMatrix(viewing);
+        context.camera->cameraMatrix(viewing);
+        glMultMatrixf(viewing.m);
+    }
+    glEnable(GL_NORMALIZE);
+
+    context.skyColor = skyColorForHour(hour);
+    glClearColor(context.skyColor.r, context.skyColor.g, context.skyColor.b, context.skyColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    context.groundColor.set(0.0f, 84.0f, 24.0f, 1.0f);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 10.0f);
+    glBegin(GL_POLYGON);
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    glColor4fv(context.groundColor.data());
+    glVertex3f(-25000.0f, -1.0f, 25000.0f);
+    glVertex3f(25000.0f, -1.0f, 25000.0f);
+    glVertex3f(25000.0f, -1.0f, -25000.0f);
+    glVertex3f(-25000.0f, -1.0f, -25000.0f);
+    glEnd();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    drawObjects(worldObjects, context);
+    drawObjectsAfter(worldObjects, context);
+
+    if (lastDrawClock != 0) {
+        uint32_t d = realClock() - lastDrawClock + 1u;
+        if (panel) panel->frameRateOutput->value(1000.0 / d);
+    }
+    lastDrawClock = realClock();
+
+    if (alertsPending() && !Fl::has_timeout(showAlertsCallback)) Fl::add_timeout(0.0, showAlertsCallback);
+}

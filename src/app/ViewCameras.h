@@ -1,0 +1,25 @@
+// The two cameras the view owns: one that follows an object and one that
+// looks at a sight.
+#pragma once
+
+#include "core/PlexObject.h"
+
+class FollowCam : public PlexObject {
+public:
+    PlexObject* target = nullptr;
+    float followDistance = 45.0f;
+    float minEyeHeight = 15.0f;
+
+    FollowCam();
+    void cameraMatrix(Mat4& out) override;
+    bool idleStep() override;
+    int handleEvent(int event) override;
+};
+
+class InterestingCam : public PlexObject {
+public:
+    PlexObject* target = nullptr;
+
+    InterestingCam();
+    void cameraMatrix(Mat4& out) override;
+};

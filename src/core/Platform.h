@@ -1,0 +1,26 @@
+// The real clock, the held-key state and alert boxes, each replaceable so
+// tests can drive time and keys by hand and capture alerts.
+#pragma once
+
+#include <cstdint>
+
+// Milliseconds since program start from a monotonic clock. Differences are
+// taken as unsigned 32-bit numbers, so the value may wrap.
+uint32_t realClock();
+using ClockSource = uint32_t (*)();
+void setClockSource(ClockSource source); // null restores the real clock
+
+// True while the key (a toolkit key code) is held down.
+bool isKeyDown(int key);
+using KeySource = bool (*)(int key);
+void setKeySource(KeySource source); // null restores the toolkit's key state
+
+// Alerts raised while drawing are queued and shown once the frame is done:
+// a modal box opened inside a draw runs a nested event loop that would draw
+// again over a half-finished frame.
+void raiseAlert(const char* text);
+// Shows and forgets every queued alert through the alert handler.
+void showPendingAlerts();
+bool alertsPending();
+using AlertHandler = void (*)(const char* text);
+void setAlertHandler(AlertHandler handler); // null restores the toolkit's alert box

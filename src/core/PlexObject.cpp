@@ -1,0 +1,104 @@
+#include "core/PlexObject.h"
+
+#include "app/DrawContext.h"
+#include "render/GL.h"
+
+#include <cstdio>
+
+int sharedNameCounter = 1;
+std::vector<PlexObject*> worldObjects;
+
+PlexObject::PlexObject(const char* baseName, int& nameCounter, const char* secondText) {
+    int n = nameCounter++;
+    char text[256];
+    // The %c gets the value 0, so the name always ends right after the number.
+    if (!baseName)
+        std::snprintf(text, sizeof text, "NoName-%d%c", n, 0);
+    else if (!secondText)
+        std::snprintf(text, sizeof text, "%s-%d%c", baseName, n, 0);
+    else
+        std::snprintf(text, sizeof text, "%s-%s-%d%c", baseName, secondText, n, 0);
+    name = text;
+    identityMatrix(transform);
+}
+
+PlexObject::~PlexObject() = default;
+
+void PlexObject::simulateTo(uint32_t t) {
+    for (Behavior* behavior : behaviors) {
+        if (behavior->lastTime >= t) continue;
+        int calls = 0;
+        while (behavior->lastTime < t && calls < 10) {
+            behavior->simulateTo(t);
+            ++calls;
+        }
+        if (calls > 8) std::printf("Warning! stuck behavior!\n");
+    }
+}
+
+void PlexObject::render(DrawContext&) {}
+void PlexObject::renderAfter(DrawContext&) {}
+
+void PlexObject::cameraMatrix(Mat4& out) {
+    copyMatrix(transform, out);
+    invertMatrix(out, true);
+    out.m[13] -= rideHeight;
+}
+
+bool PlexObject::idleStep() { return false; }
+int PlexObject::handleEvent(int) { return 0; }
+
+PlexObject* PlexObject::addChild(PlexObject* child, float x, float y, float z, float angle) {
+    children.push_back(child);
+    child->parent = this;
+    placeObject(child, x, y, z, angle);
+    return child;
+}
+
+Behavior::Behavior(PlexObject* owner) : owner(owner) { owner->behaviors.push_back(this); }
+
+void Behavior::simulateTo(uint32_t t) { lastTime = t; }
+
+void placeObject(PlexObject* object, float x, float y, float z, float angle) {
+    Mat4 rotation, placed;
+    rotMatrix(rotation, 'Y', angle);
+    multiplyMatrix(rotation, object->transform, placed);
+    copyMatrix(placed, object->transform);
+    object->transform.m[12] += x;
+    object->transform.m[13] += y;
+    object->transform.m[14] += z;
+}
+
+PlexObject* addToWorld(PlexObject* object, float x, float y, float z, float angle) {
+    worldObjects.push_back(object);
+    placeObject(object, x, y, z, angle);
+    return object;
+}
+
+namespace {
+
+using DrawPass = void (PlexObject::*)(DrawContext&);
+
+void traverse(const std::vector<PlexObject*>& list, DrawContext& context, DrawPass pass) {
+    glPushMatrix();
+    for (PlexObject* object : list) {
+        if (object == context.camera) continue;
+        glPushMatrix();
+        glMultMatrixf(object->transform.m);
+        (object->*pass)(context);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (!object->children.empty()) traverse(object->children, context, pass);
+        glPopMatrix();
+    }
+    glPopMatrix();
+}
+
+} // namespace
+
+void drawObjects(const std::vector<PlexObject*>& list, DrawContext& context) {
+    traverse(list, context, &PlexObject::render);
+}
+
+void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context) {
+    traverse(list, context, &PlexObject::renderAfter);
+}

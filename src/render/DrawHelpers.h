@@ -1,0 +1,13 @@
+// Flat polygons with a computed face normal, and cubes made of them.
+#pragma once
+
+// count vertices follow as x, y, z doubles, at least three. A positive count
+// lists them clockwise as seen from the side the normal points to, a negative
+// one counter-clockwise; either way the normal leaves the front face. Each
+// quad gets the whole texture once, corner k taking texture corner k mod 4.
+void drawPolygon(int count, double x1, double y1, double z1, double x2, double y2, double z2, double x3,
+                 double y3, double z3, ...);
+
+// An axis-aligned cube around (x, y, z) with outward normals, every face
+// carrying the whole texture.
+void drawCube(double x, double y, double z, double size);

@@ -1,0 +1,22 @@
+// Texture images by file name: found on the search directories, decoded,
+// turned into a mipmapped GL texture once, and bound on every later call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TextureRecord {
+    std::string name; // exactly as asked for; the cache key
+    std::string path; // where the image was read from
+    unsigned char* pixels; // width x height x RGBA, bottom row first
+    int width;
+    int height;
+    unsigned int textureId;
+};
+
+extern std::vector<TextureRecord*> textureCache;
+
+// Binds the named texture, creating it on the first successful call. Returns
+// null, binding nothing, when no search directory yields the image; failed
+// names are tried again on every call. The wrap flags only count on creation.
+TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT);

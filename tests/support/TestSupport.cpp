@@ -1,0 +1,129 @@
+#include "support/TestSupport.h"
+
+#include "app/TownViewWidget.h"
+#include "core/Platform.h"
+#include "render/GL.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Gl_Window.H>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+std::string captureStdout(const std::function<void()>& body) {
+    std::fflush(stdout);
+    char path[] = "/tmp/plexton-stdout-XXXXXX";
+    int file = mkstemp(path);
+    int saved = dup(fileno(stdout));
+    dup2(file, fileno(stdout));
+    body();
+    std::fflush(stdout);
+    dup2(saved, fileno(stdout));
+    close(saved);
+    std::string text;
+    lseek(file, 0, SEEK_SET);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(file, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    close(file);
+    unlink(path);
+    return text;
+}
+
+namespace {
+
+class ContextWindow : public Fl_Gl_Window {
+public:
+    ContextWindow() : Fl_Gl_Window(0, 0, 64, 64, "test context") { mode(FL_RGB | FL_DOUBLE | FL_DEPTH | FL_ALPHA); }
+    void draw() override {}
+};
+
+void waitUntilShown(Fl_Window* window) {
+    window->show();
+    for (int i = 0; i < 200 && !window->visible(); ++i) Fl::wait(0.01);
+    Fl::check();
+}
+
+void recordAlert(const char* text) { capturedAlerts().push_back(text); }
+
+} // namespace
+
+void ensureGLContext() {
+    static ContextWindow* window = nullptr;
+    if (!window) {
+        if (!std::getenv("DISPLAY")) {
+            std::fprintf(stderr, "GL tests need a display; run them through scripts/test\n");
+            std::abort();
+        }
+        window = new ContextWindow();
+        waitUntilShown(window);
+    }
+    window->make_current();
+}
+
+std::vector<std::string>& capturedAlerts() {
+    static std::vector<std::string> alerts;
+    return alerts;
+}
+
+void captureAlerts() {
+    capturedAlerts().clear();
+    setAlertHandler(recordAlert);
+}
+
+ViewHarness::ViewHarness() {
+    worldObjects.clear();
+    camera = new FlyCamera();
+    addToWorld(camera, 0, 0, 0, 0);
+    panel = new ControlPanel();
+    panel->view->defaultCamera = camera;
+    waitUntilShown(panel->window);
+}
+
+ViewHarness::~ViewHarness() {
+    panel->window->hide();
+    delete panel->window;
+    delete panel;
+    worldObjects.clear();
+    delete camera;
+    Fl::check();
+}
+
+void ViewHarness::lookFrom(float x, float y, float z, float atX, float atY, float atZ) {
+    camera->position = Vec3(x, y, z);
+    float dx = atX - x, dy = atY - y, dz = atZ - z;
+    float horizontal = std::sqrt(dx * dx + dz * dz);
+    // The fly camera looks along (-sin yaw cos pitch, -sin pitch, -cos yaw cos pitch).
+    camera->yaw = std::atan2(-dx, -dz);
+    camera->pitch = std::atan2(-dy, horizontal);
+}
+
+void ViewHarness::drawFrame() {
+    panel->view->make_current();
+    panel->view->draw();
+    glFinish();
+}
+
+std::vector<unsigned char> ViewHarness::readPixels() {
+    panel->view->make_current();
+    std::vector<unsigned char> pixels(static_cast<size_t>(width()) * height() * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width(), height(), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void ViewHarness::pixelAt(const std::vector<unsigned char>& pixels, int x, int y, int rgb[3]) const {
+    size_t at = (static_cast<size_t>(height() - 1 - y) * width() + x) * 3;
+    for (int c = 0; c < 3; ++c) rgb[c] = pixels[at + c];
+}
+
+int ViewHarness::width() const { return panel->view->pixel_w(); }
+int ViewHarness::height() const { return panel->view->pixel_h(); }
+
+bool isSkyColour(const int rgb[3]) {
+    return std::abs(rgb[0] - 179) <= 2 && std::abs(rgb[1] - 179) <= 2 && std::abs(rgb[2] - 255) <= 2;
+}

@@ -1,0 +1,48 @@
+// Shared helpers for the tests: captured standard output, a GL context on the
+// display, and the real view drawn from a chosen camera.
+#pragma once
+
+#include "app/ControlPanel.h"
+#include "cameras/FlyCamera.h"
+#include "core/PlexObject.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs body and returns what it printed on standard output.
+std::string captureStdout(const std::function<void()>& body);
+
+// Makes a GL context current: a small window on the display, kept for the
+// whole test process.
+void ensureGLContext();
+
+// Alerts raised through the program's one alert function, captured instead
+// of opening a dialog.
+std::vector<std::string>& capturedAlerts();
+void captureAlerts(); // installs the capturing handler and clears the list
+
+// A real main window around an empty world. Objects added to worldObjects
+// are drawn through the view's own draw, seen from a fly camera the test
+// places. The harness clears worldObjects when built and when destroyed.
+struct ViewHarness {
+    ControlPanel* panel = nullptr;
+    FlyCamera* camera = nullptr;
+
+    ViewHarness();
+    ~ViewHarness();
+
+    // Places the eye at a point looking at another (yaw and pitch of the fly camera).
+    void lookFrom(float x, float y, float z, float atX, float atY, float atZ);
+    // Draws one frame into the back buffer with the view's context current.
+    void drawFrame();
+    // RGB bytes of the back buffer, bottom row first.
+    std::vector<unsigned char> readPixels();
+    // The colour at a window position (x from the left, y from the top).
+    void pixelAt(const std::vector<unsigned char>& pixels, int x, int y, int rgb[3]) const;
+    int width() const;
+    int height() const;
+};
+
+// Colour of the sky behind everything at the default hour 9.
+bool isSkyColour(const int rgb[3]);
