@@ -1,0 +1,211 @@
+#include "render/Tga.h"
+
+#include <cstdint>
+#include <cstdio>
+
+int tgaLastError = 0;
+
+namespace {
+
+struct TgaHeader {
+    int idLength;
+    int colourMapType;
+    int imageType;
+    int firstEntryIndex;
+    int colourMapLength;
+    int entrySize;
+    int width;
+    int height;
+    int pixelDepth;
+    int descriptor;
+};
+
+int word(const unsigned char* bytes) { return bytes[0] | (bytes[1] << 8); }
+
+struct ColourMap {
+    std::uint32_t* entries = nullptr; // each entry's bytes assembled least significant first
+    int length = 0;
+    int firstIndex = 0;
+    ~ColourMap() { delete[] entries; }
+};
+
+// One stored value of pixelBytes bytes, least significant first. A byte past
+// the end of the file counts as 0. Bytes beyond the fourth cannot change a
+// 32-bit value and are only skipped. With a colour map the value is an index:
+// the stored number minus the map's first entry index. An index outside the
+// map gives the value 0, as a missing byte would.
+std::uint32_t readTgaValue(std::FILE* file, int pixelBytes, const ColourMap* map) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < pixelBytes; ++i) {
+        int byte = std::getc(file);
+        if (byte == EOF) byte = 0;
+        if (i < 4) value |= static_cast<std::uint32_t>(byte) << (8 * i);
+    }
+    if (!map) return value;
+    long long index = static_cast<long long>(value) - map->firstIndex;
+    if (index < 0 || index >= map->length) return 0;
+    return map->entries[index];
+}
+
+struct Pixel {
+    unsigned char bytes[4];
+};
+
+// The single-precision scale factors from 5 and 6 bits to 8; the largest
+// inputs give 254, not 255.
+const double fiveBitScale = static_cast<double>(8.2258f);
+const double sixBitScale = static_cast<double>(4.0476f);
+
+Pixel convertTgaPixel(std::uint32_t value, int depth, int alphaBits, bool grey) {
+    int r, g, b, a;
+    if (grey) {
+        // 8-bit grey: one level for all three channels, opaque.
+        r = g = b = static_cast<int>(value & 0xFF);
+        a = 255;
+    } else if (depth == 15 || (depth == 16 && alphaBits == 1)) {
+        r = static_cast<int>(((value >> 10) & 31) * fiveBitScale);
+        g = static_cast<int>(((value >> 5) & 31) * fiveBitScale);
+        b = static_cast<int>((value & 31) * fiveBitScale);
+        a = 255;
+    } else if (depth == 16) {
+        r = static_cast<int>(((value >> 11) & 31) * fiveBitScale);
+        g = static_cast<int>(((value >> 5) & 63) * sixBitScale);
+        b = static_cast<int>((value & 31) * fiveBitScale);
+        a = 255;
+    } else {
+        b = value & 0xFF;
+        g = (value >> 8) & 0xFF;
+        r = (value >> 16) & 0xFF;
+        if (depth == 24) a = 255;
+        else if (depth == 32) a = alphaBits == 0 ? 255 : static_cast<int>((value >> 24) & 0xFF);
+        else a = static_cast<int>((value >> 24) & 0xFF);
+    }
+    auto premultiply = [a](int c) {
+        return static_cast<unsigned char>(static_cast<int>((c / 255.0) * (a / 255.0) * 255.0));
+    };
+    return Pixel{{premultiply(r), premultiply(g), premultiply(b), static_cast<unsigned char>(a)}};
+}
+
+struct Output {
+    unsigned char* data;
+    int width;
+    int height;
+    long long pixelCount;
+    int components;
+    int origin;
+
+    void store(long long n, const Pixel& pixel) {
+        if (n < 0 || n >= pixelCount) return;
+        int x = static_cast<int>(n % width);
+        int row = static_cast<int>(n / width);
+        if (origin & 1) x = width - 1 - x;
+        if (origin & 2) row = height - 1 - row;
+        unsigned char* target = data + (static_cast<long long>(row) * width + x) * components;
+        for (int c = 0; c < components; ++c) target[c] = pixel.bytes[c];
+    }
+};
+
+unsigned char* fail(std::FILE* file, int code) {
+    if (file) std::fclose(file);
+    tgaLastError = code;
+    return nullptr;
+}
+
+} // namespace
+
+unsigned char* readTga(const char* path, int& width, int& height, int components) {
+    if (components != 3 && components != 4) return fail(nullptr, TGA_BAD_COMPONENTS);
+    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file) return fail(nullptr, TGA_CANNOT_OPEN);
+
+    unsigned char raw[18];
+    if (std::fread(raw, 1, sizeof raw, file) != sizeof raw) return fail(file, TGA_SHORT_HEADER);
+    TgaHeader header{raw[0],       raw[1],       raw[2],        word(raw + 3), word(raw + 5),
+                     raw[7],       word(raw + 12), word(raw + 14), raw[16],     raw[17]};
+
+    long long pixelCount = static_cast<long long>(header.width) * header.height;
+    if (pixelCount == 0) return fail(file, TGA_EMPTY);
+    // Refused before anything is allocated: an 18-byte header must not be
+    // able to ask for gigabytes.
+    if (pixelCount > tgaMaxPixels) return fail(file, TGA_TOO_LARGE);
+    int alphaBits = header.descriptor & 0x0F;
+    int origin = (header.descriptor >> 4) & 3;
+
+    if (header.idLength != 0 && std::fseek(file, header.idLength, SEEK_CUR) != 0)
+        return fail(file, TGA_ID_SKIP_FAILED);
+    if (header.imageType == 0) return fail(file, TGA_NO_IMAGE_DATA);
+
+    ColourMap map;
+    bool hasMap = header.colourMapType != 0;
+    int depth = header.pixelDepth;
+    if (hasMap) {
+        if (header.imageType == 3 || header.imageType == 11) return fail(file, TGA_MAP_WITH_GREY);
+        int size = header.entrySize;
+        if (size != 15 && size != 16 && size != 24 && size != 32) return fail(file, TGA_BAD_MAP_ENTRY_SIZE);
+        int entryBytes = (size + 7) / 8;
+        map.length = header.colourMapLength;
+        map.firstIndex = header.firstEntryIndex;
+        map.entries = new std::uint32_t[map.length > 0 ? map.length : 1];
+        for (int i = 0; i < map.length; ++i) {
+            std::uint32_t entry = 0;
+            for (int k = 0; k < entryBytes; ++k) {
+                int byte = std::getc(file);
+                if (byte == EOF) return fail(file, TGA_SHORT_MAP);
+                entry |= static_cast<std::uint32_t>(byte) << (8 * k);
+            }
+            map.entries[i] = entry;
+        }
+        depth = size;
+    }
+
+    int type = header.imageType;
+    bool runLength = type == 9 || type == 10 || type == 11;
+    if (!runLength && type != 1 && type != 2 && type != 3) return fail(file, TGA_BAD_IMAGE_TYPE);
+
+    int pixelBytes = (header.pixelDepth + 7) / 8;
+    if (pixelBytes == 0) pixelBytes = 1;
+    const ColourMap* lookup = hasMap ? &map : nullptr;
+    // Grey files of 8 bits per pixel are shown as grey, not as the
+    // transparent black the generic rule would make of them.
+    bool grey = !hasMap && (type == 3 || type == 11) && header.pixelDepth == 8;
+
+    Output output{new unsigned char[pixelCount * components], header.width, header.height, pixelCount,
+                  components, origin};
+
+    // Once the file has ended every value is 0, so the rest of the picture is
+    // one converted pixel: filled at once instead of read byte by byte.
+    auto fillRest = [&](long long from) {
+        Pixel zero = convertTgaPixel(readTgaValue(file, pixelBytes, lookup), depth, alphaBits, grey);
+        for (long long n = from; n < pixelCount; ++n) output.store(n, zero);
+    };
+
+    long long n = 0;
+    if (!runLength) {
+        for (; n < pixelCount; ++n) {
+            if (std::feof(file)) break;
+            output.store(n, convertTgaPixel(readTgaValue(file, pixelBytes, lookup), depth, alphaBits, grey));
+        }
+    } else {
+        while (n < pixelCount) {
+            if (std::feof(file)) break;
+            int packet = std::getc(file);
+            if (packet == EOF) packet = 1; // a raw packet of two values, both 0
+            long long count = (packet & 0x7F) + 1;
+            if (packet & 0x80) {
+                Pixel pixel = convertTgaPixel(readTgaValue(file, pixelBytes, lookup), depth, alphaBits, grey);
+                for (long long k = 0; k < count; ++k) output.store(n + k, pixel);
+            } else {
+                for (long long k = 0; k < count; ++k)
+                    output.store(n + k,
+                                 convertTgaPixel(readTgaValue(file, pixelBytes, lookup), depth, alphaBits, grey));
+            }
+            n += count;
+        }
+    }
+    if (n < pixelCount) fillRest(n);
+
+    std::fclose(file);
+    width = header.width;
+    height = header.height;
+    return output.data;
+}

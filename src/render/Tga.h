@@ -1,0 +1,33 @@
+// Reader for Truevision TGA files: colour-mapped, true-colour and grey,
+// plain or run-length encoded, in any of the four pixel orders.
+#pragma once
+
+// Why the last readTga call that failed gave up. A successful read leaves it.
+extern int tgaLastError;
+
+enum TgaError {
+    TGA_SHORT_HEADER = 1, // fewer than 18 header bytes
+    TGA_CANNOT_OPEN = 2, // the file cannot be opened
+    TGA_BAD_COMPONENTS = 3, // components is not 3 or 4
+    TGA_ID_SKIP_FAILED = 4, // skipping the image ID failed
+    TGA_NO_IMAGE_DATA = 5, // image type 0
+    TGA_MAP_WITH_GREY = 6, // a colour map together with a grey-scale type
+    TGA_BAD_MAP_ENTRY_SIZE = 7, // colour-map entries not 15, 16, 24 or 32 bits
+    TGA_SHORT_MAP = 8, // the colour map is shorter than it says
+    TGA_BAD_IMAGE_TYPE = 10, // image type not 1, 2, 3, 9, 10 or 11
+    TGA_EMPTY = 11, // width x height is 0
+    TGA_TOO_LARGE = 12, // width x height above tgaMaxPixels
+};
+
+// The largest picture area readTga accepts, 4096 x 4096. The town's largest
+// image has 512 x 512 pixels; a header may claim up to 65535 x 65535, which
+// would ask for 16 GiB before a single pixel is read. At this cap the output
+// is at most 64 MiB.
+constexpr long long tgaMaxPixels = 4096LL * 4096LL;
+
+// Decodes the file into width x height x components bytes (R, G, B and, for
+// 4 components, A), bottom row first, colours premultiplied by alpha. The
+// caller owns the array (delete[]). Returns null and sets tgaLastError when
+// the file is refused; width and height are written only on success.
+// Pixel data that ends early reads as zeros.
+unsigned char* readTga(const char* path, int& width, int& height, int components);
