@@ -1,0 +1,244 @@
+#include "objects/ClownCar.h"
+
+#include "app/DrawContext.h"
+#include "core/Platform.h"
+#include "render/GL.h"
+#include "render/ShaderLoader.h"
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+unsigned int ClownCar::shaderProgram = 0;
+bool ClownCar::shaderTried = false;
+
+const float carBodyCorners[8][3] = {
+    {-5.0f, 2.5f, 2.5f},  {-5.0f, -2.5f, 2.5f},  {8.0f, -2.5f, 2.5f},  {5.0f, 2.5f, 2.5f},
+    {-5.0f, 2.5f, -2.5f}, {-5.0f, -2.5f, -2.5f}, {8.0f, -2.5f, -2.5f}, {5.0f, 2.5f, -2.5f},
+};
+
+const float carCabinCorners[8][3] = {
+    {-2.0f, 5.0f, 1.5f},  {-4.0f, 2.5f, 2.5f},  {4.0f, 2.5f, 2.5f},  {2.0f, 5.0f, 1.5f},
+    {-2.0f, 5.0f, -1.5f}, {-4.0f, 2.5f, -2.5f}, {4.0f, 2.5f, -2.5f}, {2.0f, 5.0f, -1.5f},
+};
+
+// Side +Z, side -Z, nose, top, tail, bottom.
+const unsigned char carBoxFaces[6][4] = {
+    {0, 1, 2, 3}, {7, 6, 5, 4}, {3, 2, 6, 7}, {0, 3, 7, 4}, {4, 5, 1, 0}, {5, 6, 2, 1},
+};
+
+namespace {
+
+// The three corners each face's normal is taken from, face by face.
+const int faceNormalCorners[6][3] = {
+    {0, 1, 2}, {7, 6, 5}, {3, 2, 6}, {0, 3, 7}, {4, 5, 1}, {5, 6, 1},
+};
+
+// The three faces (indices into carBoxFaces) that meet at each corner.
+const int cornerFaces[8][3] = {
+    {0, 3, 4}, {0, 4, 5}, {0, 2, 5}, {0, 2, 3}, {1, 3, 4}, {1, 4, 5}, {1, 2, 5}, {1, 2, 3},
+};
+
+Vec3 cornerPosition(const CarVertex& v) { return Vec3(v.x, v.y, v.z); }
+
+void drawBoxFaces(const CarVertex box[8]) {
+    glVertexPointer(3, GL_FLOAT, sizeof(CarVertex), &box[0].x);
+    glNormalPointer(GL_FLOAT, sizeof(CarVertex), &box[0].nx);
+    for (const auto& face : carBoxFaces) glDrawElements(GL_QUADS, 4, GL_UNSIGNED_BYTE, face);
+}
+
+void setUniform1(int location, float value) {
+    if (location >= 0) glUniform1f(location, value);
+}
+
+void setUniform3(int location, float a, float b, float c) {
+    if (location >= 0) glUniform3f(location, a, b, c);
+}
+
+// The seven uniforms of the time-shifted pair, looked up afresh every draw.
+struct TimeShiftUniforms {
+    int timeOfDay, lightPosition, surfaceColor, warmColor, coolColor, diffuseWarm, diffuseCool;
+
+    explicit TimeShiftUniforms(unsigned int program) {
+        // Without a program there is nothing to look up; -1 makes every
+        // setting below a no-op and keeps GL free of errors.
+        timeOfDay = lightPosition = surfaceColor = warmColor = coolColor = diffuseWarm = diffuseCool = -1;
+        if (program == 0) return;
+        timeOfDay = glGetUniformLocation(program, "timeOfDay");
+        lightPosition = glGetUniformLocation(program, "LightPosition");
+        surfaceColor = glGetUniformLocation(program, "SurfaceColor");
+        warmColor = glGetUniformLocation(program, "WarmColor");
+        coolColor = glGetUniformLocation(program, "CoolColor");
+        diffuseWarm = glGetUniformLocation(program, "DiffuseWarm");
+        diffuseCool = glGetUniformLocation(program, "DiffuseCool");
+    }
+
+    void setShading(float r, float g, float b) const {
+        setUniform3(lightPosition, 0.0f, 10.0f, 4.0f);
+        setUniform3(surfaceColor, r, g, b);
+        setUniform3(warmColor, 0.6f, 0.6f, 0.6f);
+        setUniform3(coolColor, 0.0f, 0.0f, 0.0f);
+        setUniform1(diffuseWarm, 0.45f);
+        setUniform1(diffuseCool, 0.45f);
+    }
+};
+
+void drawWheel(GLUquadric* quadric, float x) {
+    glPushMatrix();
+    glTranslatef(x, 0.0f, 0.0f);
+    gluQuadricOrientation(quadric, GLU_OUTSIDE);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -2.5f);
+    gluCylinder(quadric, 1.5, 1.5, 5.0, 10, 10);
+    glPopMatrix();
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, 2.5f);
+    gluDisk(quadric, 0.0, 1.5, 10, 10);
+    glPopMatrix();
+    // The far cap faces -Z.
+    gluQuadricOrientation(quadric, GLU_INSIDE);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -2.5f);
+    gluDisk(quadric, 0.0, 1.5, 10, 10);
+    glPopMatrix();
+    glPopMatrix();
+}
+
+} // namespace
+
+ClownCar::ClownCar() : PlexObject("NoName", sharedNameCounter) {}
+
+void buildCarBox(const float corners[8][3], CarVertex box[8]) {
+    for (int i = 0; i < 8; ++i) box[i] = CarVertex{corners[i][0], corners[i][1], corners[i][2], 0.0f, 0.0f, 0.0f};
+}
+
+Vec3 faceNormal(const CarVertex box[8], int a, int b, int c) {
+    Vec3 ab, bc, normal;
+    subtractVec3(ab, cornerPosition(box[a]), cornerPosition(box[b]));
+    subtractVec3(bc, cornerPosition(box[b]), cornerPosition(box[c]));
+    unitCross(normal, ab, bc);
+    return normal;
+}
+
+void computeCarNormals(CarVertex box[8]) {
+    Vec3 faces[6];
+    for (int f = 0; f < 6; ++f)
+        faces[f] = faceNormal(box, faceNormalCorners[f][0], faceNormalCorners[f][1], faceNormalCorners[f][2]);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3& a = faces[cornerFaces[corner][0]];
+        const Vec3& b = faces[cornerFaces[corner][1]];
+        const Vec3& c = faces[cornerFaces[corner][2]];
+        box[corner].nx = (a.x + b.x + c.x) / 3.0f;
+        box[corner].ny = (a.y + b.y + c.y) / 3.0f;
+        box[corner].nz = (a.z + b.z + c.z) / 3.0f;
+    }
+}
+
+void ClownCar::render(DrawContext& context) {
+    if (shaderProgram == 0 && !shaderTried) {
+        shaderTried = true;
+        const char* error = nullptr;
+        shaderProgram = loadShaderPair("TimeShifted.vert", "TimeShifted.frag", &error);
+        if (shaderProgram == 0) raiseAlert((std::string("Can't travel in time: ") + (error ? error : "")).c_str());
+    }
+
+    CarVertex body[8], cabin[8];
+    buildCarBox(carBodyCorners, body);
+    buildCarBox(carCabinCorners, cabin);
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glPushMatrix();
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT);
+
+    const TimeShiftUniforms uniforms(shaderProgram);
+
+    glEnable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glDepthFunc(GL_LESS);
+    glCullFace(GL_BACK);
+
+    glUseProgram(shaderProgram);
+    setUniform1(uniforms.timeOfDay, static_cast<float>(context.timeOfDay));
+
+    uniforms.setShading(1.0f, 0.5f, 0.0f);
+    computeCarNormals(body);
+    drawBoxFaces(body);
+
+    uniforms.setShading(0.5f, 1.0f, 1.0f);
+    computeCarNormals(cabin);
+    drawBoxFaces(cabin);
+
+    // Outline: with the front faces culled, the back faces drawn as thick
+    // black lines show as a silhouette around each box.
+    glLineWidth(5.0f);
+    glPolygonMode(GL_BACK, GL_LINE);
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_FRONT);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glUseProgram(0);
+    computeCarNormals(body);
+    drawBoxFaces(body);
+    computeCarNormals(cabin);
+    drawBoxFaces(cabin);
+
+    glPopAttrib();
+    glPopMatrix();
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+
+    // The rollers, still black: the attribute stack does not hold the
+    // current colour.
+    GLUquadric* quadric = gluNewQuadric();
+    gluQuadricDrawStyle(quadric, GLU_FILL);
+    gluQuadricOrientation(quadric, GLU_OUTSIDE);
+    gluQuadricNormals(quadric, GLU_SMOOTH);
+    glPushMatrix();
+    glTranslatef(0.0f, -4.0f, 0.0f);
+    drawWheel(quadric, -3.5f);
+    drawWheel(quadric, 3.5f);
+    glPopMatrix();
+    gluDeleteQuadric(quadric);
+}
+
+DriveAround::DriveAround(PlexObject* owner, float speed) : Behavior(owner), speed(speed) {}
+
+void DriveAround::simulateTo(uint32_t timeMs) {
+    const float seconds = static_cast<float>(static_cast<uint32_t>(timeMs - lastTime)) / 1000.0f;
+    lastTime = timeMs;
+
+    Mat4& m = owner->transform;
+    const float k = static_cast<float>(direction) * seconds * speed;
+    // The x change takes the Z axis's z component and the z change its x
+    // component, so the motion runs along the car's length (its local X).
+    const float dx = m[10] * k;
+    const float dy = m[9] * k;
+    const float dz = m[8] * k;
+    distanceSinceTurn += std::fabs(dx) + std::fabs(dy) + std::fabs(dz);
+    m[12] += dx;
+    m[13] += dy;
+    m[14] += dz;
+
+    if (distanceSinceTurn >= 40.0f) {
+        const float x = m[12], y = m[13], z = m[14];
+        distanceSinceTurn = 0.0f;
+        if (turnCount % 2 == 0) direction = -direction;
+        rotMatrix(m, 'Y', degToRad(180.0f));
+        m[12] = x;
+        m[13] = y;
+        m[14] = z;
+        ++turnCount;
+    }
+}
+
+Spin::Spin(PlexObject* owner, float rate) : Behavior(owner), rate(rate) {}
+
+void Spin::simulateTo(uint32_t timeMs) {
+    Mat4& m = owner->transform;
+    const float x = m[12], y = m[13], z = m[14];
+    rotMatrix(m, 'Y', rate * static_cast<float>(timeMs));
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    lastTime = timeMs;
+}

@@ -1,0 +1,63 @@
+// The cartoon car, and the two behaviours that move it (or anything else):
+// shuttling back and forth, and spinning on the spot.
+#pragma once
+
+#include "core/PlexObject.h"
+
+#include <cstdint>
+
+// A slab-sided orange body with a sloping nose, a pale cyan cabin, thick
+// black outlines and two black rollers. Shaded by the time-shifted program.
+class ClownCar : public PlexObject {
+public:
+    // One program for every car; a failed load is never retried.
+    static unsigned int shaderProgram;
+    static bool shaderTried;
+
+    ClownCar();
+
+    void render(DrawContext& context) override;
+};
+
+// One corner of a car box as handed to the vertex arrays: position, then
+// normal, 24 bytes in all.
+struct CarVertex {
+    float x, y, z;
+    float nx, ny, nz;
+};
+
+// Corner positions of the two boxes, car-local, nose at +X.
+extern const float carBodyCorners[8][3];
+extern const float carCabinCorners[8][3];
+// The six quads of a box as corner indices, counter-clockwise from outside.
+extern const unsigned char carBoxFaces[6][4];
+
+// Copies the corners into vertex records with zero normals.
+void buildCarBox(const float corners[8][3], CarVertex box[8]);
+// Unit normal of the face through corners a, b, c: (Pa - Pb) x (Pb - Pc).
+Vec3 faceNormal(const CarVertex box[8], int a, int b, int c);
+// Writes each corner's normal: the plain mean of its three faces' normals,
+// deliberately not renormalised.
+void computeCarNormals(CarVertex box[8]);
+
+// Shuttles its owner along its length, turning every 40 units of travel.
+class DriveAround : public Behavior {
+public:
+    float speed; // world units per simulated second
+    float distanceSinceTurn = 0.0f;
+    int direction = 1;
+    int turnCount = 0;
+
+    DriveAround(PlexObject* owner, float speed);
+    void simulateTo(uint32_t timeMs) override;
+};
+
+// Turns its owner about the vertical axis at a fixed rate, the heading
+// taken from the absolute simulated time.
+class Spin : public Behavior {
+public:
+    float rate; // radians per simulated millisecond
+
+    Spin(PlexObject* owner, float rate);
+    void simulateTo(uint32_t timeMs) override;
+};
