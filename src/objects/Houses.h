@@ -1,0 +1,23 @@
+// The town's brick house, and the lot that holds one with two trees.
+#pragma once
+
+#include "core/Color.h"
+#include "core/PlexObject.h"
+
+// An L-shaped house: a wing at x -20..-10, z -10..10 with a garage door on
+// its front, a main block at x -10..20, z -10..0, walls from y -5 to 5 and
+// roof ridges at y 8.
+class ComHouse1 : public PlexObject {
+public:
+    Color4 color;
+
+    ComHouse1();
+
+    void render(DrawContext& context) override;
+};
+
+// Draws nothing itself; its house and two billboard trees are its children.
+class ComHouseLot1 : public PlexObject {
+public:
+    ComHouseLot1();
+};

@@ -1,0 +1,25 @@
+#include "objects/ParkingLot.h"
+
+#include "render/GL.h"
+#include "render/Texture.h"
+
+ParkingLot::ParkingLot(int width, int depth) : PlexObject("NoName", sharedNameCounter), width(width), depth(depth) {}
+
+void ParkingLot::render(DrawContext&) {
+    float hw = static_cast<float>(width) * 0.5f;
+    float hd = static_cast<float>(depth) * 0.5f;
+    glColor3f(1, 1, 1);
+    useTexture("asphalt2.png", true, true);
+    // No normal of its own: the quad is lit with whatever normal came before.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1);
+    glVertex3f(-hw, 0, -hd);
+    glTexCoord2f(0, 0);
+    glVertex3f(-hw, 0, hd);
+    glTexCoord2f(1.5f, 0);
+    glVertex3f(hw, 0, hd);
+    glTexCoord2f(1.5f, 1);
+    glVertex3f(hw, 0, -hd);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+}

@@ -1,0 +1,86 @@
+#include "objects/PowerPlant.h"
+
+#include "app/DrawContext.h"
+#include "render/GL.h"
+#include "render/Texture.h"
+
+namespace {
+
+void corner(float s, float t, float x, float y, float z) {
+    glTexCoord2f(s, t);
+    glVertex3f(x, y, z);
+}
+
+// A stack rising from the roof at (x, 20, z): a tapering column and a flared rim.
+void drawStack(GLUquadric* quadric, float x, float z) {
+    glPushMatrix();
+    glTranslatef(x, 20, z);
+    glRotatef(-90, 1, 0, 0);
+    gluCylinder(quadric, 5, 3, 15, 10, 10);
+    glTranslatef(0, 0, 15);
+    gluCylinder(quadric, 3, 4, 5, 10, 10);
+    glPopMatrix();
+}
+
+} // namespace
+
+PowerPlant::PowerPlant() : PlexObject("NoName", sharedNameCounter) {}
+
+void PowerPlant::render(DrawContext& context) {
+    glPushMatrix();
+    glColor3ub(128, 64, 64);
+    useTexture("powerplant.png", true, true);
+
+    // Only the front and back carry the picture; the sides and roof keep the
+    // last coordinate and so show one texel's colour.
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    corner(0.01f, 0.01f, -25, 0, 0);
+    corner(0.99f, 0.01f, 25, 0, 0);
+    corner(0.99f, 0.99f, 25, 20, 0);
+    corner(0.01f, 0.99f, -25, 20, 0);
+    glEnd();
+    glBegin(GL_QUADS);
+    glNormal3f(-1, 0, 0);
+    glVertex3f(-25, 0, -20);
+    glVertex3f(-25, 0, 0);
+    glVertex3f(-25, 20, 0);
+    glVertex3f(-25, 20, -20);
+    glEnd();
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, -1);
+    corner(0.01f, 0.01f, 25, 0, -20);
+    corner(0.99f, 0.01f, -25, 0, -20);
+    corner(0.99f, 0.99f, -25, 20, -20);
+    corner(0.01f, 0.99f, 25, 20, -20);
+    glEnd();
+    glBegin(GL_QUADS);
+    glNormal3f(1, 0, 0);
+    glVertex3f(25, 0, 0);
+    glVertex3f(25, 0, -20);
+    glVertex3f(25, 20, -20);
+    glVertex3f(25, 20, 0);
+    glEnd();
+    glBegin(GL_QUADS);
+    glNormal3f(0, 1, 0);
+    glVertex3f(-25, 20, -20);
+    glVertex3f(-25, 20, 0);
+    glVertex3f(25, 20, 0);
+    glVertex3f(25, 20, -20);
+    glEnd();
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glColor3f(0.75f, 0.75f, 0.75f);
+    GLUquadric* quadric = gluNewQuadric();
+    gluQuadricDrawStyle(quadric, GLU_FILL);
+    // The stacks are open, so their far inside wall shows through the top.
+    if (context.backfaceCull) glDisable(GL_CULL_FACE);
+    drawStack(quadric, -15, -10);
+    drawStack(quadric, 15, -10);
+    if (context.backfaceCull) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+    gluDeleteQuadric(quadric);
+    glPopMatrix();
+}

@@ -1,0 +1,13 @@
+// The power plant: a hall 50 wide, 20 deep and 20 high with a picture on
+// its front and back, and two open cooling stacks on the roof.
+#pragma once
+
+#include "core/PlexObject.h"
+
+class PowerPlant : public PlexObject {
+public:
+    PowerPlant();
+
+    // Reads only the context's backfaceCull.
+    void render(DrawContext& context) override;
+};

@@ -1,0 +1,130 @@
+#include "objects/Store.h"
+
+#include "app/DrawContext.h"
+#include "core/Platform.h"
+#include "render/DrawHelpers.h"
+#include "render/GL.h"
+#include "render/ShaderLoader.h"
+#include "render/Texture.h"
+
+#include <string>
+
+namespace {
+
+struct StorePictures {
+    const char* front;
+    const char* sign;
+    const char* walls;
+};
+
+const StorePictures picturesBM = {"storefrontBM.png", "crossnrm.jpg", "storeBM.png"};
+const StorePictures picturesCV = {"storefrontCV.png", "monkeyFace.jpg", "storeCV.png"};
+
+void corner(float s, float t, float x, float y, float z) {
+    glTexCoord2f(s, t);
+    glVertex3f(x, y, z);
+}
+
+} // namespace
+
+unsigned int Store::shaderProgram = 0;
+bool Store::shaderTried = false;
+
+Store::Store(bool kind) : PlexObject("NoName", sharedNameCounter), kind(kind) {}
+
+void Store::render(DrawContext& context) {
+    const StorePictures& pictures = kind ? picturesCV : picturesBM;
+
+    glPushMatrix();
+    glColor3d(1, 1, 1);
+    // The model is built facing +z; turned, its front faces the object's -z.
+    glRotated(180, 0, 1, 0);
+
+    // Coordinates stop short of 0 and 1 so the pictures' edge texels stay unused.
+    useTexture(pictures.front, true, true);
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    corner(0.01f, 0.01f, -25, 0, 0);
+    corner(0.99f, 0.01f, 25, 0, 0);
+    corner(0.99f, 0.99f, 25, 12, 0);
+    corner(0.01f, 0.99f, -25, 12, 0);
+    glEnd();
+
+    if (shaderProgram == 0 && !shaderTried) {
+        shaderTried = true;
+        const char* error = nullptr;
+        shaderProgram = loadShaderPair("ProcBump.vert", "ProcBump.frag", &error);
+        if (shaderProgram == 0) raiseAlert((std::string("Can't Load Bump Map :") + (error ? error : "")).c_str());
+    }
+
+    // The sign cube, bump-shaded over its picture on texture unit 0.
+    glPushMatrix();
+    useTexture(pictures.sign, true, true);
+    glUseProgram(0);
+    glUseProgram(shaderProgram);
+    // Without a program there is nothing to set; asking program 0 would
+    // only leave GL errors behind.
+    if (shaderProgram) {
+        GLint lightPosition = glGetUniformLocation(shaderProgram, "LightPosition");
+        GLint surfaceColor = glGetUniformLocation(shaderProgram, "SurfaceColor");
+        GLint bumpDensity = glGetUniformLocation(shaderProgram, "BumpDensity");
+        GLint bumpSize = glGetUniformLocation(shaderProgram, "BumpSize");
+        GLint transTex = glGetUniformLocation(shaderProgram, "TransTex");
+        GLint specularFactor = glGetUniformLocation(shaderProgram, "SpecularFactor");
+        glUniform3f(lightPosition, 0, 1, 1);
+        glUniform3f(surfaceColor, 0, 1, 1);
+        glUniform1f(bumpDensity, 8);
+        glUniform1f(bumpSize, 0.075f);
+        glUniform1i(transTex, 0);
+        glUniform1f(specularFactor, 0.5f);
+    }
+    drawCube(0, 18, -1, 5);
+    glUseProgram(0);
+    glUseProgram(context.defaultProgram);
+    glPopMatrix();
+
+    // The pole from the roof up to the cube. It has no texture coordinates,
+    // so it takes the colour of one texel of the sign picture.
+    glPushMatrix();
+    GLUquadric* quadric = gluNewQuadric();
+    glTranslatef(0, 12, -1);
+    glRotatef(-90, 1, 0, 0);
+    gluCylinder(quadric, 1, 1, 5, 10, 10);
+    gluDeleteQuadric(quadric);
+    glPopMatrix();
+
+    useTexture(pictures.walls, true, true);
+    glBegin(GL_QUADS);
+    glNormal3f(-1, 0, 0);
+    corner(0.99f, 0.01f, -25, 0, -20);
+    corner(0.01f, 0.01f, -25, 0, 0);
+    corner(0.01f, 0.99f, -25, 12, 0);
+    corner(0.99f, 0.99f, -25, 12, -20);
+    glEnd();
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, -1);
+    corner(0.01f, 0.01f, 25, 0, -20);
+    corner(0.99f, 0.01f, -25, 0, -20);
+    corner(0.99f, 0.99f, -25, 12, -20);
+    corner(0.01f, 0.99f, 25, 12, -20);
+    glEnd();
+    glBegin(GL_QUADS);
+    glNormal3f(1, 0, 0);
+    corner(0.99f, 0.01f, 25, 0, 0);
+    corner(0.01f, 0.01f, 25, 0, -20);
+    corner(0.01f, 0.99f, 25, 12, -20);
+    corner(0.99f, 0.99f, 25, 12, 0);
+    glEnd();
+
+    // The roof keeps the last texture coordinate: one texel's colour.
+    glBegin(GL_QUADS);
+    glNormal3f(0, 1, 0);
+    glVertex3f(-25, 12, -20);
+    glVertex3f(-25, 12, 0);
+    glVertex3f(25, 12, 0);
+    glVertex3f(25, 12, -20);
+    glEnd();
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopMatrix();
+}

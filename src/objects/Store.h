@@ -1,0 +1,19 @@
+// A flat-roofed shop, 50 wide, 20 deep and 12 high, with a picture of its
+// front, plain walls and a bump-shaded sign cube on a pole above the roof.
+#pragma once
+
+#include "core/PlexObject.h"
+
+class Store : public PlexObject {
+public:
+    bool kind; // chooses one of the two picture sets
+
+    // One bump-shading program for every store.
+    static unsigned int shaderProgram;
+    static bool shaderTried;
+
+    explicit Store(bool kind);
+
+    // Makes the context's defaultProgram current, and leaves it so.
+    void render(DrawContext& context) override;
+};

@@ -1,0 +1,206 @@
+#include "objects/Trees.h"
+
+#include "app/DrawContext.h"
+#include "core/Platform.h"
+#include "render/GL.h"
+#include "render/ShaderLoader.h"
+#include "render/Texture.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const rewriteX = "F-[[X]+X]+F[+FX]-X";
+const char* const rewriteF = "FF";
+
+// Segments up to this index in the string make the brown trunk.
+const int trunkCharacters = 8;
+
+const float segmentStep = 0.35f;
+const float turnDegrees = 25.0f;
+
+// Appends text, dropping what would overrun the buffer and its terminator.
+void appendBounded(char* buffer, int& length, const char* text) {
+    for (; *text && length < lsystemBufferSize - 1; ++text) buffer[length++] = *text;
+}
+
+} // namespace
+
+char* expandLSystem(int fromStep, int toStep, char* string) {
+    for (int step = fromStep; step < toStep; ++step) {
+        char* next = new char[lsystemBufferSize]();
+        int length = 0;
+        for (const char* c = string; *c; ++c) {
+            char one[2] = {*c, '\0'};
+            appendBounded(next, length, *c == 'X' ? rewriteX : *c == 'F' ? rewriteF : one);
+        }
+        delete[] string;
+        string = next;
+    }
+    return string;
+}
+
+void billboardMatrix(const float modelview[16], const Vec3& anchor, Mat4& out) {
+    const float* m = modelview;
+    // The eye in the tree's frame is -R^T t; only its horizontal place counts.
+    float tx = m[12], ty = m[13], tz = m[14];
+    float eyeX = -(m[0] * tx + m[1] * ty + m[2] * tz);
+    float eyeZ = -(m[8] * tx + m[9] * ty + m[10] * tz);
+
+    // Straight above the anchor the facing direction is too short to scale,
+    // so it and the right axis stay near zero and the quad shrinks to a
+    // sliver for that frame instead of dividing by zero.
+    Vec3 facing(eyeX - anchor.x, 0.0f, eyeZ - anchor.z);
+    normalizeVec3(facing);
+    Vec3 up(m[1], m[5], m[9]);
+    Vec3 right;
+    crossProduct(up.x, up.y, up.z, facing.x, facing.y, facing.z, right.x, right.y, right.z);
+    normalizeVec3(right);
+
+    const float columns[16] = {right.x,  right.y,  right.z,  0.0f, up.x,     up.y,     up.z,     0.0f,
+                               facing.x, facing.y, facing.z, 0.0f, anchor.x, anchor.y, anchor.z, 1.0f};
+    std::memcpy(out.m, columns, sizeof columns);
+}
+
+PrettyTrees::PrettyTrees() : PlexObject("NoName", sharedNameCounter) {
+    char* axiom = new char[lsystemBufferSize]();
+    axiom[0] = 'X';
+    lsystemString = expandLSystem(0, 4, axiom);
+}
+
+PrettyTrees::~PrettyTrees() { delete[] lsystemString; }
+
+void PrettyTrees::drawSegment() {
+    glBegin(GL_TRIANGLES);
+    glVertex3f(-0.5f, -0.25f, 0.0f);
+    glVertex3f(0.5f, -0.25f, 0.0f);
+    glVertex3f(0.0f, 0.25f, 0.0f);
+    glVertex3f(0.5f, -0.25f, -0.125f);
+    glVertex3f(-0.5f, -0.25f, -0.125f);
+    glVertex3f(0.0f, 0.25f, -0.125f);
+    glEnd();
+
+    glBegin(GL_QUADS); // left slope
+    glVertex3f(0.0f, 0.25f, -0.125f);
+    glVertex3f(-0.5f, -0.25f, -0.125f);
+    glVertex3f(-0.5f, -0.25f, 0.0f);
+    glVertex3f(0.0f, 0.25f, 0.0f);
+    glEnd();
+
+    glBegin(GL_QUADS); // right slope
+    glVertex3f(0.0f, 0.25f, 0.0f);
+    glVertex3f(0.5f, -0.25f, 0.0f);
+    glVertex3f(0.5f, -0.25f, -0.125f);
+    glVertex3f(0.0f, 0.25f, -0.125f);
+    glEnd();
+
+    glBegin(GL_QUADS); // bottom
+    glVertex3f(-0.5f, -0.25f, -0.125f);
+    glVertex3f(0.5f, -0.25f, -0.125f);
+    glVertex3f(0.5f, -0.25f, 0.0f);
+    glVertex3f(-0.5f, -0.25f, 0.0f);
+    glEnd();
+}
+
+void PrettyTrees::interpretTurtle() {
+    for (int i = 0; lsystemString[i]; ++i) {
+        switch (lsystemString[i]) {
+        case 'F':
+            glTranslatef(0.0f, segmentStep, 0.0f);
+            if (i < trunkCharacters)
+                glColor3f(0.5f, 0.5f, 0.25f);
+            else
+                glColor3f(0.0f, 1.0f, 0.0f);
+            drawSegment();
+            break;
+        case '+':
+            glRotatef(-turnDegrees, 0.0f, 0.0f, 1.0f);
+            break;
+        case '-':
+            glRotatef(turnDegrees, 0.0f, 0.0f, 1.0f);
+            break;
+        case '[':
+            glPushMatrix();
+            break;
+        case ']':
+            glPopMatrix();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void PrettyTrees::render(DrawContext&) {
+    if (!listBuilt) {
+        displayList = glGenLists(1);
+        glNewList(displayList, GL_COMPILE);
+        interpretTurtle();
+        glEndList();
+        listBuilt = true;
+    }
+
+    // The flat drawing four times round the trunk; each copy's faces take
+    // the normal of its own plane.
+    glPushMatrix();
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    const float angles[4] = {0.0f, 90.0f, 180.0f, 270.0f};
+    for (float angle : angles) {
+        glPushMatrix();
+        if (angle != 0.0f) glRotatef(angle, 0.0f, 1.0f, 0.0f);
+        glCallList(displayList);
+        glPopMatrix();
+    }
+    glPopMatrix();
+}
+
+unsigned int BillTree::shaderProgram = 0;
+bool BillTree::shaderTried = false;
+
+BillTree::BillTree(float x, float y, float z, float width, float height)
+    : PlexObject("NoName", sharedNameCounter), anchor(x, y, z), halfWidth(width * 0.5f), height(height) {}
+
+void BillTree::renderAfter(DrawContext&) {
+    if (shaderProgram == 0 && !shaderTried) {
+        shaderTried = true;
+        const char* error = nullptr;
+        shaderProgram = loadShaderPair("BillTrans.vert", "BillTrans.frag", &error);
+        if (shaderProgram == 0) raiseAlert("Can't Load Particle Shader:");
+    }
+    // With no program there is nothing to look up or set: asking program 0
+    // would only leave a GL error behind.
+    GLint textureUniform = shaderProgram ? glGetUniformLocation(shaderProgram, "TransTex") : -1;
+
+    float modelview[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    Mat4 facing;
+    billboardMatrix(modelview, anchor, facing);
+    glPushMatrix();
+    glMultMatrixf(facing.m);
+
+    glEnable(GL_BLEND);
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    useTexture("tree4.tga", true, true);
+    glUseProgram(shaderProgram);
+    if (shaderProgram) glUniform1i(textureUniform, 0);
+
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-halfWidth, 0.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(halfWidth, 0.0f, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(halfWidth, height, 0.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-halfWidth, height, 0.0f);
+    glEnd();
+
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopAttrib();
+    glDisable(GL_BLEND);
+    glPopMatrix();
+}

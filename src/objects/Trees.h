@@ -1,0 +1,54 @@
+// The town's two kinds of tree: a bush grown from an L-system and a flat
+// picture of a tree that turns to face the camera.
+#pragma once
+
+#include "core/Matrix.h"
+#include "core/PlexObject.h"
+
+// Bytes in every L-system buffer: the axiom rewritten four times is 1551
+// characters, plus the terminator.
+constexpr int lsystemBufferSize = 1552;
+
+// Rewrites string (toStep - fromStep) times with X -> "F-[[X]+X]+F[+FX]-X"
+// and F -> "FF". Each step allocates a new zero-filled buffer of
+// lsystemBufferSize bytes and frees the one before it, the one passed in
+// included, so the caller hands its buffer over. Text that would not fit is
+// dropped. Equal steps return the string unchanged.
+char* expandLSystem(int fromStep, int toStep, char* string);
+
+// The billboard's frame for the current modelview matrix (column-major):
+// columns right, up, facing and the anchor. The facing direction is the
+// horizontal direction from the anchor to the eye, the up axis is the eye's
+// own, so the picture leans with the camera's pitch.
+void billboardMatrix(const float modelview[16], const Vec3& anchor, Mat4& out);
+
+class PrettyTrees : public PlexObject {
+public:
+    char* lsystemString; // lsystemBufferSize bytes, owned
+    unsigned int displayList = 0;
+    bool listBuilt = false;
+
+    PrettyTrees();
+    ~PrettyTrees() override;
+
+    void render(DrawContext& context) override;
+
+    // The turtle's GL commands for lsystemString, read in the XY plane.
+    void interpretTurtle();
+    // One small triangular prism around the turtle's origin.
+    void drawSegment();
+};
+
+class BillTree : public PlexObject {
+public:
+    Vec3 anchor; // bottom centre of the picture, in the tree's own frame
+    float halfWidth;
+    float height;
+
+    static unsigned int shaderProgram;
+    static bool shaderTried;
+
+    BillTree(float x, float y, float z, float width, float height);
+
+    void renderAfter(DrawContext& context) override;
+};
