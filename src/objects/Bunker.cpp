@@ -1,0 +1,229 @@
+#include "objects/Bunker.h"
+
+#include "app/DrawContext.h"
+#include "core/Platform.h"
+#include "objects/BezierPatch.h"
+#include "render/GL.h"
+#include "render/ShaderLoader.h"
+#include "render/Texture.h"
+
+#include <string>
+
+const float bunkerBodyVertices[48] = {
+    -5.22f, 10.0f, -10.0f, // 0
+    -14.0f, 0.0f, -25.0f,  // 1
+    14.0f, 0.0f, -25.0f,   // 2
+    5.22f, 10.0f, -10.0f,  // 3
+    25.0f, 0.0f, -14.0f,   // 4
+    10.0f, 10.0f, -5.22f,  // 5
+    25.0f, 0.0f, 14.0f,    // 6
+    10.0f, 10.0f, 5.22f,   // 7
+    14.0f, 0.0f, 25.0f,    // 8
+    5.22f, 10.0f, 10.0f,   // 9
+    -14.0f, 0.0f, 25.0f,   // 10
+    -5.22f, 10.0f, 10.0f,  // 11
+    -25.0f, 0.0f, 14.0f,   // 12
+    -10.0f, 10.0f, 5.22f,  // 13
+    -25.0f, 0.0f, -14.0f,  // 14
+    -10.0f, 10.0f, -5.22f, // 15
+};
+
+// Counter-clockwise seen from outside, going round from -z through -x, +z, +x.
+const unsigned char bunkerSideFaces[8][4] = {
+    {3, 2, 1, 0}, {14, 15, 0, 1}, {12, 13, 15, 14}, {11, 13, 12, 10},
+    {9, 11, 10, 8}, {7, 9, 8, 6}, {5, 7, 6, 4}, {3, 5, 4, 2},
+};
+const unsigned char bunkerTopFace[8] = {15, 13, 11, 9, 7, 5, 3, 0};
+
+unsigned int Bunker::shaderProgram = 0;
+bool Bunker::shaderTried = false;
+
+namespace {
+
+// Row-major unit pattern; 'depth' marks the four inner points' height.
+const float unitPattern[16][3] = {
+    {-0.6668f, 0, 0.6668f}, {-1, 0, 0.3334f}, {-1, 0, -0.3334f}, {-0.6668f, 0, -0.6668f},
+    {-0.3334f, 0, 1}, {-0.3536f, 1, 0.3536f}, {-0.3536f, 1, -0.3536f}, {-0.3334f, 0, -1},
+    {0.3334f, 0, 1}, {0.3536f, 1, 0.3536f}, {0.3536f, 1, -0.3536f}, {0.3334f, 0, -1},
+    {0.6668f, 0, 0.6668f}, {1, 0, 0.3334f}, {1, 0, -0.3334f}, {0.6668f, 0, -0.6668f},
+};
+
+Vec3 bodyVertex(int index) {
+    const float* v = &bunkerBodyVertices[3 * index];
+    return Vec3(v[0], v[1], v[2]);
+}
+
+void setFaceNormal(const unsigned char* indices) {
+    Vec3 a = bodyVertex(indices[0]), b = bodyVertex(indices[1]), c = bodyVertex(indices[2]);
+    Vec3 ab, bc, normal;
+    subtractVec3(ab, a, b);
+    subtractVec3(bc, b, c);
+    unitCross(normal, ab, bc);
+    glNormal3f(normal.x, normal.y, normal.z);
+}
+
+bezierPatch* makePatch(float radius, float depth, float rotation) {
+    Vec3 points[16];
+    bunkerPatchPoints(radius, depth, points);
+    return new bezierPatch(points, false, 15, rotation);
+}
+
+void loadBunkerShader() {
+    Bunker::shaderTried = true;
+    const char* error = nullptr;
+    Bunker::shaderProgram = loadShaderPair("TimeShifted.vert", "TimeShifted.frag", &error);
+    if (Bunker::shaderProgram == 0) {
+        std::string text = "Can't travel in time: ";
+        if (error) text += error;
+        raiseAlert(text.c_str());
+    }
+}
+
+// Mast, feed and struts, all from one quadric, in the antenna's frame.
+void drawMastAndFeed() {
+    glPushMatrix();
+    GLUquadric* quadric = gluNewQuadric();
+    gluQuadricDrawStyle(quadric, GLU_FILL);
+    gluQuadricTexture(quadric, GL_FALSE);
+    // The quadric's +z becomes the antenna axis.
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    gluCylinder(quadric, 1.0, 1.0, 6.74, 10, 1);
+    glTranslatef(0.0f, 0.0f, 18.0f);
+    gluCylinder(quadric, 0.4, 0.4, 1.5, 10, 1);
+    gluDisk(quadric, 0.0, 0.4, 10, 1);
+    glTranslatef(0.0f, 0.0f, 1.5f);
+    gluDisk(quadric, 0.0, 0.4, 10, 1);
+    glTranslatef(0.0f, 0.0f, -1.5f);
+    // Each strut leans out from the feed's base to the dish's rim.
+    for (int strut = 0; strut < 4; ++strut) {
+        glRotatef(-90.0f, 0.0f, 0.0f, 1.0f);
+        glPushMatrix();
+        glRotatef(-102.5f, 1.0f, 0.0f, 0.0f);
+        gluCylinder(quadric, 0.2, 0.2, 13.8, 4, 1);
+        glPopMatrix();
+    }
+    gluDeleteQuadric(quadric);
+    glPopMatrix();
+}
+
+} // namespace
+
+float dishTilt(int hour) {
+    if (hour > 18) return 45.0f;
+    if (hour > 14) return 22.5f;
+    if (hour > 10) return 0.0f;
+    if (hour > 6) return -22.5f;
+    return -45.0f;
+}
+
+void bunkerPatchPoints(float radius, float depth, Vec3 points[16]) {
+    for (int i = 0; i < 16; ++i) {
+        const float* unit = unitPattern[i];
+        points[i] = Vec3(unit[0] * radius, unit[1] * depth * radius, unit[2] * radius);
+    }
+}
+
+Bunker::Bunker() : PlexObject("NoName", sharedNameCounter) {}
+
+Bunker::~Bunker() {
+    delete domePatch;
+    delete dishPatch;
+    delete dishShellPatch;
+}
+
+void Bunker::render(DrawContext& context) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, bunkerBodyVertices);
+    glPushMatrix();
+    glColor3ub(183, 159, 128);
+
+    if (shaderProgram == 0 && !shaderTried) loadBunkerShader();
+
+    // The body is lit by the fixed-function pipeline.
+    glUseProgram(0);
+    for (const unsigned char* face : bunkerSideFaces) {
+        setFaceNormal(face);
+        glDrawElements(GL_QUADS, 4, GL_UNSIGNED_BYTE, face);
+    }
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    glDrawElements(GL_POLYGON, 8, GL_UNSIGNED_BYTE, bunkerTopFace);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glUseProgram(0);
+
+    glColor3f(0.8f, 0.8f, 0.8f);
+    glTranslatef(0.0f, 10.0f, 0.0f);
+
+    if (!domePatch) domePatch = makePatch(10.0f, -1.0f, 180.0f);
+    useTexture("metal003.png", true, true);
+    domePatch->drawPatch();
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glRotatef(static_cast<float>(scanAngle), 0.0f, 1.0f, 0.0f);
+    glRotatef(dishTilt(context.timeOfDay), 1.0f, 0.0f, 0.0f);
+    drawMastAndFeed();
+
+    // The dish, shaded by the hour.
+    glPushMatrix();
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glDepthFunc(GL_LESS);
+    glUseProgram(shaderProgram);
+    // Without a program there is nothing to look up or set; asking program 0
+    // would only raise GL errors.
+    if (shaderProgram != 0) {
+        GLint timeOfDay = glGetUniformLocationARB(shaderProgram, "timeOfDay");
+        GLint lightPosition = glGetUniformLocationARB(shaderProgram, "LightPosition");
+        GLint surfaceColor = glGetUniformLocationARB(shaderProgram, "SurfaceColor");
+        GLint warmColor = glGetUniformLocationARB(shaderProgram, "WarmColor");
+        GLint coolColor = glGetUniformLocationARB(shaderProgram, "CoolColor");
+        GLint diffuseWarm = glGetUniformLocationARB(shaderProgram, "DiffuseWarm");
+        GLint diffuseCool = glGetUniformLocationARB(shaderProgram, "DiffuseCool");
+        glUniform1fARB(timeOfDay, static_cast<float>(context.timeOfDay));
+        glUniform3fARB(lightPosition, 0.0f, 10.0f, 4.0f);
+        glUniform3fARB(surfaceColor, 0.75f, 0.25f, 0.25f);
+        glUniform3fARB(warmColor, 0.6f, 0.6f, 0.6f);
+        glUniform3fARB(coolColor, 0.0f, 0.0f, 0.6f);
+        glUniform1fARB(diffuseWarm, 0.45f);
+        glUniform1fARB(diffuseCool, 0.45f);
+    }
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glTranslatef(0.0f, 15.1f, 0.0f);
+    if (!dishPatch) dishPatch = makePatch(15.0f, -1.0f, 0.0f);
+    if (!dishShellPatch) dishShellPatch = makePatch(15.1f, 1.0f, 180.0f);
+    dishPatch->drawPatch();
+    dishShellPatch->drawPatch();
+
+    // Outline: with culling on only the back faces remain, drawn as thick
+    // lines around the dish's silhouette.
+    glLineWidth(5.0f);
+    glPolygonMode(GL_BACK, GL_LINE);
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_FRONT);
+    glUseProgram(0);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    dishPatch->drawPatch();
+    dishShellPatch->drawPatch();
+
+    glPopAttrib();
+    glPopMatrix();
+    glUseProgram(0);
+    glPopMatrix();
+}
+
+scan::scan(Bunker* bunker) : Behavior(bunker) {}
+
+void scan::simulateTo(uint32_t) {
+    int& angle = static_cast<Bunker*>(owner)->scanAngle;
+    if (sweepingUp) {
+        if (angle >= 180)
+            sweepingUp = 0;
+        else
+            angle += 2;
+    } else {
+        if (angle <= 0)
+            sweepingUp = 1;
+        else
+            angle -= 2;
+    }
+    lastTime += 31;
+}

@@ -1,0 +1,132 @@
+#include "objects/HeightMap.h"
+
+#include "app/DrawContext.h"
+#include "render/GL.h"
+#include "render/Texture.h"
+
+#include <cstdio>
+
+// Raised borders round a flat hollow, a small hill at rows 16 and 17, and a
+// trench at row 21 along the far edge.
+const signed char heightMapHeights[heightMapRows][heightMapColumns] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 1, 1, 2, 3, 3, 3, 3, 2, 1, 1, 1, 1, 1, 1, 0},
+    {0, 1, 2, 2, 1, 1, 1, 2, 3, 4, 4, 3, 2, 1, 1, 1, 1, 1, 1, 0},
+    {0, 1, 1, 1, 1, 1, 1, 2, 3, 4, 4, 3, 2, 1, 1, 1, 1, 1, 1, 0},
+    {0, 1, 1, 1, 1, 1, 1, 2, 3, 3, 3, 3, 2, 1, 1, 1, 1, 1, 1, 0},
+    {0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 0},
+    {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 0},
+    {0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 0},
+};
+
+Vec3 heightMapPoint(int r, int c) {
+    return Vec3(50.0f * static_cast<float>(c), 10.0f * static_cast<float>(heightMapHeights[r][c]),
+                50.0f * static_cast<float>(r));
+}
+
+Vec3 heightMapCellNormal(int r, int c) {
+    Vec3 down, across, normal;
+    subtractVec3(down, heightMapPoint(r, c), heightMapPoint(r + 1, c));
+    subtractVec3(across, heightMapPoint(r + 1, c), heightMapPoint(r + 1, c + 1));
+    unitCross(normal, down, across);
+    return normal;
+}
+
+void heightMapCellNormals(Vec3 normals[heightMapCellRows][heightMapCellColumns]) {
+    for (int r = 0; r < heightMapCellRows; ++r)
+        for (int c = 0; c < heightMapCellColumns; ++c) normals[r][c] = heightMapCellNormal(r, c);
+}
+
+Vec3 heightMapPointNormal(const Vec3 normals[heightMapCellRows][heightMapCellColumns], int r, int c) {
+    // The diagonal neighbours, not the four cells that share the point; cell
+    // row 0 and cell column 0 never count. The upper bounds are those of the
+    // cell table, so the points past the drawn edge read nothing beyond it;
+    // for every drawn point they exclude nothing.
+    const int rowOffsets[4] = {-1, -1, 1, 1};
+    const int columnOffsets[4] = {-1, 1, -1, 1};
+    Vec3 sum(0.0f, 0.0f, 0.0f);
+    int used = 0;
+    for (int i = 0; i < 4; ++i) {
+        int row = r + rowOffsets[i], column = c + columnOffsets[i];
+        if (row < 1 || row >= heightMapCellRows || column < 1 || column >= heightMapCellColumns) continue;
+        sum.x += normals[row][column].x;
+        sum.y += normals[row][column].y;
+        sum.z += normals[row][column].z;
+        ++used;
+    }
+    // Only a point outside the table can have no neighbour at all.
+    if (used == 0) return Vec3(0.0f, 1.0f, 0.0f);
+    scaleVec3(sum, 1.0f / static_cast<float>(used));
+    return sum;
+}
+
+HeightMapTest::HeightMapTest() : PlexObject("NoName", sharedNameCounter) {}
+
+namespace {
+
+void emitCorner(const Vec3 normals[heightMapCellRows][heightMapCellColumns], int r, int c, float s, float t) {
+    Vec3 normal = heightMapPointNormal(normals, r, c);
+    Vec3 point = heightMapPoint(r, c);
+    glNormal3fv(&normal.x);
+    glTexCoord2f(s, t);
+    glVertex3fv(&point.x);
+}
+
+} // namespace
+
+void HeightMapTest::buildDisplayList() {
+    displayList = glGenLists(1);
+    std::printf("%s\n", reinterpret_cast<const char*>(gluErrorString(glGetError())));
+    glNewList(displayList, GL_COMPILE);
+    // Recorded, and left so: back faces drawn after the terrain show as lines.
+    glPolygonMode(GL_BACK, GL_LINE);
+
+    Vec3 normals[heightMapCellRows][heightMapCellColumns];
+    heightMapCellNormals(normals);
+
+    // Looked up while compiling, so the binding (and, on the texture's first
+    // use, its creation) is recorded in the list.
+    useTexture("ground.png", true, true);
+    glBegin(GL_QUADS);
+    glColor3f(0.6f, 0.6f, 0.6f);
+    for (int r = 0; r < heightMapDrawnRows; ++r) {
+        for (int c = 0; c < heightMapDrawnColumns; ++c) {
+            // Counter-clockwise seen from above; the texture once per cell.
+            emitCorner(normals, r, c, 0.0f, 1.0f);
+            emitCorner(normals, r + 1, c, 0.0f, 0.0f);
+            emitCorner(normals, r + 1, c + 1, 1.0f, 0.0f);
+            emitCorner(normals, r, c + 1, 1.0f, 1.0f);
+        }
+    }
+    glEnd();
+    glUseProgram(0);
+    glEndList();
+}
+
+void HeightMapTest::render(DrawContext& context) {
+    if (!listBuilt) {
+        buildDisplayList();
+        listBuilt = true;
+    }
+    glUseProgram(0);
+    glPushMatrix();
+    glCallList(displayList);
+    glPopMatrix();
+    glUseProgram(context.defaultProgram);
+}

@@ -1,0 +1,37 @@
+// A patch of rolling textured ground built from a fixed table of small
+// integer heights, compiled into a display list on its first draw.
+#pragma once
+
+#include "core/Matrix.h"
+#include "core/PlexObject.h"
+
+// Row r runs along local z, column c along local x; one step is 10 units.
+const int heightMapRows = 24;
+const int heightMapColumns = 20;
+extern const signed char heightMapHeights[heightMapRows][heightMapColumns];
+
+// Cells have corners (r, c), (r+1, c), (r+1, c+1), (r, c+1).
+const int heightMapCellRows = heightMapRows - 1;
+const int heightMapCellColumns = heightMapColumns - 1;
+// Only these cells are drawn; the rest of the table shapes the edge normals.
+const int heightMapDrawnRows = 21;
+const int heightMapDrawnColumns = 17;
+
+// Grid point (r, c) at (50 c, 10 h[r][c], 50 r).
+Vec3 heightMapPoint(int r, int c);
+Vec3 heightMapCellNormal(int r, int c);
+void heightMapCellNormals(Vec3 normals[heightMapCellRows][heightMapCellColumns]);
+// Mean of the diagonal cells (r-1, c-1), (r-1, c+1), (r+1, c-1), (r+1, c+1)
+// that exist, not renormalised (the view draws with GL_NORMALIZE on).
+Vec3 heightMapPointNormal(const Vec3 normals[heightMapCellRows][heightMapCellColumns], int r, int c);
+
+class HeightMapTest : public PlexObject {
+public:
+    unsigned int displayList = 0;
+    bool listBuilt = false;
+
+    HeightMapTest();
+
+    void render(DrawContext& context) override;
+    void buildDisplayList();
+};
