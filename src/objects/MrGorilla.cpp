@@ -1,0 +1,82 @@
+#include "objects/MrGorilla.h"
+
+#include "app/DrawContext.h"
+#include "core/Platform.h"
+#include "render/GL.h"
+#include "render/ShaderLoader.h"
+#include "render/Texture.h"
+
+#include <string>
+
+unsigned int MrGorilla::shaderProgram = 0;
+bool MrGorilla::shaderTried = false;
+
+MrGorilla::MrGorilla(float x, float y, float z, float width, float height)
+    : PlexObject("NoName", sharedNameCounter), anchor(x, y, z), halfWidth(width * 0.5f), height(height) {}
+
+void uprightBillboard(const Vec3& anchor, float eyeX, float eyeZ, float matrix[16]) {
+    Vec3 facing(eyeX - anchor.x, 0.0f, eyeZ - anchor.z);
+    normalizeVec3(facing);
+    Vec3 right;
+    crossProduct(0.0f, 1.0f, 0.0f, facing.x, facing.y, facing.z, right.x, right.y, right.z);
+    normalizeVec3(right);
+    const float columns[16] = {
+        right.x, right.y, right.z, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, facing.x, facing.y, facing.z, 0.0f,
+        anchor.x, anchor.y, anchor.z, 1.0f,
+    };
+    for (int i = 0; i < 16; ++i) matrix[i] = columns[i];
+}
+
+void eyeOverGround(const float m[16], float& eyeX, float& eyeZ) {
+    const float tx = m[12], ty = m[13], tz = m[14];
+    eyeX = -(m[0] * tx + m[1] * ty + m[2] * tz);
+    eyeZ = -(m[8] * tx + m[9] * ty + m[10] * tz);
+}
+
+void MrGorilla::renderAfter(DrawContext&) {
+    if (shaderProgram == 0 && !shaderTried) {
+        shaderTried = true;
+        const char* error = nullptr;
+        shaderProgram = loadShaderPair("BillTrans.vert", "BillTrans.frag", &error);
+        if (shaderProgram == 0)
+            raiseAlert((std::string("Can't Load Particle Shader:") + (error ? error : "")).c_str());
+    }
+
+    float modelview[16], eyeX, eyeZ;
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    eyeOverGround(modelview, eyeX, eyeZ);
+
+    float billboard[16];
+    uprightBillboard(anchor, eyeX, eyeZ, billboard);
+    glPushMatrix();
+    glMultMatrixf(billboard);
+
+    glEnable(GL_BLEND);
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Unbound first, so a missing image leaves the quad plain.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    useTexture("gorillaClean.tga", true, true);
+    // "TransTex" keeps its default, texture unit 0.
+    glUseProgram(shaderProgram);
+
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-halfWidth, 0.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(halfWidth, 0.0f, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(halfWidth, height, 0.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-halfWidth, height, 0.0f);
+    glEnd();
+
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopAttrib();
+    glDisable(GL_BLEND);
+    glPopMatrix();
+}

@@ -1,0 +1,58 @@
+// A fountain of small camera-facing squares that fly out of the system's
+// origin, fade, and are reborn there. Particles move once per drawn frame.
+#pragma once
+
+#include "core/Color.h"
+#include "core/PlexObject.h"
+
+struct Particle {
+    unsigned char alive; // only particles with the flag set are drawn
+    float life;          // 1 at birth; the square's alpha
+    float fade;          // life lost per frame, divided by 8
+    ColorTriple color;
+    Vec3 position; // in the system's own frame
+    Vec3 velocity;
+    Vec3 drift; // added to the velocity every frame
+};
+
+class ParticleSystem : public PlexObject {
+public:
+    // One program for every fountain; a failed load is never retried.
+    static unsigned int shaderProgram;
+    static bool shaderTried;
+
+    const ColorTriple* colours; // not owned; the caller keeps it alive
+    int lastColourIndex;
+    int nextColour = 0;
+    // Accepted and kept for the callers, but read by nothing: particles are
+    // born at the system's origin, which its placement already puts where the
+    // fountain belongs. Treating the point as an emitter offset would move
+    // every fountain away from where it was placed.
+    float spareX, spareY, spareZ;
+    int upwardDrift;
+    float tilt; // degrees about each square's X axis
+    int particleCount;
+    Particle* particles; // one allocation, owned
+    float slowdown = 1.0f;
+
+    ParticleSystem(const ColorTriple colours[], int lastColourIndex, float spareX, float spareY, float spareZ,
+                   int upwardDrift, float tilt, int particleCount);
+    ~ParticleSystem() override;
+
+    void renderAfter(DrawContext& context) override;
+
+    // A particle is drawn while alive with more than 0.3 life left.
+    static bool isVisible(const Particle& particle);
+    // One frame of motion and ageing; a particle whose life falls below 0 is reborn.
+    void advanceParticle(Particle& particle);
+    void rebirthParticle(Particle& particle);
+
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+private:
+    void birthParticle(Particle& particle);
+    void takeNextColour(Particle& particle);
+    void chooseDrift(Particle& particle);
+    void drawParticle(const Particle& particle, float eyeX, float eyeZ, int textureUniform);
+};
