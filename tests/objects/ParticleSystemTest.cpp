@@ -1,0 +1,208 @@
+#include "objects/ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const ColorTriple threeColours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+int colourIndexOf(const Particle& p) {
+    for (int i = 0; i < 3; ++i)
+        if (p.color.r == threeColours[i].r && p.color.g == threeColours[i].g && p.color.b == threeColours[i].b)
+            return i;
+    return -1;
+}
+
+// The generator's values replayed from a seed, to compare against.
+struct Replay {
+    explicit Replay(unsigned seed) { std::srand(seed); }
+    int next(int n) { return std::rand() % n; }
+    float fade() { return static_cast<float>(next(100)) / 1000.0f + 0.003f; }
+    float drift() { return static_cast<float>(next(200) - 100) / 1000.0f + 0.003f; }
+};
+
+void expectVec(const Vec3& v, float x, float y, float z, const std::string& what) {
+    EXPECT_FLOAT_EQ(v.x, x) << what;
+    EXPECT_FLOAT_EQ(v.y, y) << what;
+    EXPECT_FLOAT_EQ(v.z, z) << what;
+}
+
+} // namespace
+
+TEST(ParticleSystem, KeepsItsArgumentsAndTakesTheNextSharedName) {
+    const int n = sharedNameCounter;
+    ParticleSystem system(threeColours, 2, -10, 15, -10, 1, 12.5f, 7);
+    EXPECT_EQ(system.name, "NoName-" + std::to_string(n));
+    EXPECT_EQ(system.colours, threeColours);
+    EXPECT_EQ(system.lastColourIndex, 2);
+    EXPECT_EQ(system.spareX, -10.0f);
+    EXPECT_EQ(system.spareY, 15.0f);
+    EXPECT_EQ(system.spareZ, -10.0f);
+    EXPECT_EQ(system.upwardDrift, 1);
+    EXPECT_EQ(system.tilt, 12.5f);
+    EXPECT_EQ(system.particleCount, 7);
+    EXPECT_EQ(system.slowdown, 1.0f);
+    for (int i = 0; i < 7; ++i) {
+        const Particle& p = system.particles[i];
+        EXPECT_TRUE(p.alive);
+        EXPECT_EQ(p.life, 1.0f);
+        expectVec(p.position, 0, 0, 0, "born at the origin");
+    }
+}
+
+TEST(ParticleSystem, BirthDrawsRandomNumbersInTheFixedOrder) {
+    const unsigned seed = 4242;
+    std::srand(seed);
+    ParticleSystem system(threeColours, 2, 0, 0, 0, 0, 0.0f, 6);
+    const int after = std::rand();
+
+    Replay replay(seed);
+    for (int i = 0; i < 6; ++i) {
+        const Particle& p = system.particles[i];
+        const std::string what = "particle " + std::to_string(i);
+        EXPECT_FLOAT_EQ(p.fade, replay.fade()) << what;
+        const int vx = replay.next(50) - 26, vy = replay.next(50) - 25, vz = replay.next(50) - 25;
+        expectVec(p.velocity, static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vz), what);
+        const float dx = replay.drift(), dy = replay.drift(), dz = replay.drift();
+        expectVec(p.drift, dx, dy, dz, what);
+        EXPECT_GE(p.fade, 0.003f);
+        EXPECT_LE(p.fade, 0.1021f);
+    }
+    // Seven draws a particle and not one more.
+    EXPECT_EQ(after, std::rand());
+}
+
+TEST(ParticleSystem, UpwardDriftIsExactAndDrawsNothing) {
+    const unsigned seed = 77;
+    std::srand(seed);
+    ParticleSystem system(threeColours, 1, 0, 0, 0, 1, 0.0f, 5);
+    const int after = std::rand();
+    Replay replay(seed);
+    for (int i = 0; i < 5 * 4; ++i) replay.next(1);
+    EXPECT_EQ(after, std::rand());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(system.particles[i].drift.x, 0.0f);
+        EXPECT_EQ(system.particles[i].drift.y, 0.8f);
+        EXPECT_EQ(system.particles[i].drift.z, 0.0f);
+    }
+}
+
+TEST(ParticleSystem, RebirthDrawsRandomNumbersInItsOwnOrder) {
+    for (int upward : {0, 1}) {
+        ParticleSystem system(threeColours, 2, 0, 0, 0, upward, 0.0f, 1);
+        Particle& p = system.particles[0];
+        p.position = Vec3(3, 4, 5);
+        p.life = -0.5f;
+        const unsigned seed = 9001;
+        std::srand(seed);
+        system.rebirthParticle(p);
+        const int after = std::rand();
+
+        Replay replay(seed);
+        EXPECT_EQ(p.life, 1.0f);
+        EXPECT_FLOAT_EQ(p.fade, replay.fade());
+        expectVec(p.position, 0, 0, 0, "back at the origin");
+        const int vx = replay.next(60) + 1 - 32, vy = replay.next(60) + 1 - 30, vz = replay.next(60) - 30;
+        expectVec(p.velocity, static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vz), "velocity");
+        if (upward) {
+            expectVec(p.drift, 0.0f, 0.8f, 0.0f, "upward drift");
+        } else {
+            const float dx = replay.drift(), dy = replay.drift(), dz = replay.drift();
+            expectVec(p.drift, dx, dy, dz, "random drift");
+        }
+        EXPECT_EQ(after, std::rand()) << "upward " << upward;
+    }
+}
+
+TEST(ParticleSystem, ColoursCycleThroughBirthsAndRebirths) {
+    ParticleSystem system(threeColours, 2, 0, 0, 0, 1, 0.0f, 4);
+    const int born[] = {0, 1, 2, 0};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(colourIndexOf(system.particles[i]), born[i]) << i;
+    EXPECT_EQ(system.nextColour, 1);
+
+    // Rebirths, whichever particle they befall, carry on the same cycle.
+    const int reborn[] = {1, 2, 0, 1, 2};
+    const int which[] = {3, 0, 0, 2, 1};
+    for (int k = 0; k < 5; ++k) {
+        Particle& p = system.particles[which[k]];
+        p.life = 0.01f;
+        p.fade = 0.01f; // one frame takes it below 0
+        system.advanceParticle(p);
+        EXPECT_EQ(p.life, 1.0f);
+        EXPECT_EQ(colourIndexOf(p), reborn[k]) << "rebirth " << k;
+    }
+}
+
+TEST(ParticleSystem, ALastIndexOfOneLeavesTheThirdColourOut) {
+    ParticleSystem system(threeColours, 1, 0, 0, 0, 1, 0.0f, 5);
+    const int born[] = {0, 1, 0, 1, 0};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(colourIndexOf(system.particles[i]), born[i]) << i;
+}
+
+TEST(ParticleSystem, AFrameMovesByVelocityOverFiveHundredThreeHundredFiveHundred) {
+    ParticleSystem system(threeColours, 2, 0, 0, 0, 0, 0.0f, 20);
+    for (int i = 0; i < 20; ++i) {
+        Particle& p = system.particles[i];
+        const Vec3 v = p.velocity, d = p.drift;
+        const float life = p.life, fade = p.fade;
+        system.advanceParticle(p);
+        const std::string what = "particle " + std::to_string(i);
+        expectVec(p.position, v.x / 500.0f, v.y / 300.0f, v.z / 500.0f, what);
+        expectVec(p.velocity, v.x + d.x, v.y + d.y, v.z + d.z, what);
+        EXPECT_FLOAT_EQ(p.life, life - fade * 8.0f) << what;
+    }
+}
+
+TEST(ParticleSystem, UpwardDriftSpeedsTheRiseByEightTenthsAFrame) {
+    ParticleSystem system(threeColours, 2, 0, 0, 0, 1, 0.0f, 1);
+    Particle& p = system.particles[0];
+    p.fade = 0.0f;
+    p.velocity = Vec3(5, 0, -5);
+    const float rises[] = {0.0f, 0.8f, 1.6f, 2.4f};
+    float y = 0.0f;
+    for (float rise : rises) {
+        EXPECT_FLOAT_EQ(p.velocity.y, rise);
+        y += p.velocity.y / 300.0f;
+        system.advanceParticle(p);
+        EXPECT_FLOAT_EQ(p.position.y, y);
+    }
+    EXPECT_FLOAT_EQ(p.velocity.x, 5.0f);
+    EXPECT_FLOAT_EQ(p.velocity.z, -5.0f);
+}
+
+TEST(ParticleSystem, RebornOnlyWhenLifeFallsBelowZero) {
+    ParticleSystem system(threeColours, 2, 0, 0, 0, 1, 0.0f, 1);
+    Particle& p = system.particles[0];
+    p.velocity = Vec3(50, 0, 0);
+    p.life = 1.0f;
+    p.fade = 0.125f; // exactly 1 a frame
+    system.advanceParticle(p);
+    EXPECT_EQ(p.life, 0.0f);
+    EXPECT_FLOAT_EQ(p.position.x, 0.1f) << "life exactly 0 is not yet reborn";
+    p.fade = 0.001f;
+    system.advanceParticle(p);
+    EXPECT_EQ(p.life, 1.0f);
+    EXPECT_EQ(p.position.x, 0.0f);
+}
+
+TEST(ParticleSystem, VisibleWhileAliveWithMoreThanThreeTenthsOfLife) {
+    const struct {
+        unsigned char alive;
+        float life;
+        bool visible;
+    } table[] = {{1, 0.3f, false}, {1, 0.3001f, true}, {1, 1.0f, true}, {1, 0.0f, false}, {0, 1.0f, false}};
+    for (const auto& row : table) {
+        Particle p{};
+        p.alive = row.alive;
+        p.life = row.life;
+        EXPECT_EQ(ParticleSystem::isVisible(p), row.visible) << int(row.alive) << " " << row.life;
+    }
+}
+
+TEST(ParticleSystem, NoParticlesForANegativeCount) {
+    ParticleSystem system(threeColours, 2, 0, 0, 0, 1, 0.0f, -3);
+    EXPECT_EQ(system.particleCount, 0);
+}
