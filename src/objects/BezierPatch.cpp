@@ -127,7 +127,16 @@ void bezierPatch::buildPatchList() {
         glBegin(GL_TRIANGLE_STRIP);
         for (int i = 0; i <= n; ++i) {
             const float u = i * step;
-            // The old vertex has no normal of its own: it keeps the last one given.
+            // The list's very first vertex gets its own normal. Left to take
+            // whatever normal is current, it made the display list start its
+            // first strip without a normal, and Mesa then drops the strip's
+            // first triangle, leaving a hole at the patch's corner.
+            if (j == 1 && i == 0) {
+                Vec3 normal = patchNormal(patchPoints, 0.0f, 0.0f);
+                glNormal3f(normal.x, normal.y, normal.z);
+            }
+            // Every other old vertex has no normal of its own: it keeps the
+            // last one given, that of the vertex emitted just before it.
             glTexCoord2f(previousV, u);
             glVertex3f(previousRow[i].x, previousRow[i].y, previousRow[i].z);
 
