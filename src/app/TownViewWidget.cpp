@@ -144,10 +144,17 @@ void TownViewWidget::draw() {
         // Shaders sample texture 0 when nothing else is bound. One white
         // texel in this context's empty texture object keeps untextured
         // things their own colour, with a program current or without.
+        // Some drivers share the empty texture object between contexts;
+        // then it is filled once, and filling it again while another
+        // context still uses it can stall.
         static const unsigned char white[4] = {255, 255, 255, 255};
         glBindTexture(GL_TEXTURE_2D, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        GLint filledWidth = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &filledWidth);
+        if (filledWidth != 1) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        }
         context_valid(1);
     }
 

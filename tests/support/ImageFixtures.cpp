@@ -117,9 +117,9 @@ Bytes bmpFile(int width, int height, int bits, const Bytes& pixels, const Bytes&
     int rowBytes = ((width * bits + 31) / 32) * 4;
     int rows = height < 0 ? -height : height;
     Bytes data;
-    // Stored bottom row first (positive height).
+    // Bottom row first, or top row first for a negative height.
     for (int i = 0; i < rows; ++i) {
-        int y = rows - 1 - i;
+        int y = height < 0 ? i : rows - 1 - i;
         Bytes row;
         for (int x = 0; x < width; ++x) {
             if (bits == 24) {

@@ -24,7 +24,8 @@ void writePng(const std::string& path, int width, int height, int colourType, co
 // JPEG with 1 (grey) or 3 (RGB) components, top row first, best quality.
 void writeJpeg(const std::string& path, int width, int height, int components, const Bytes& samples);
 
-// BMP with an info header of 40 bytes. Pixels are given top row first as
+// BMP with an info header of 40 bytes, stored bottom-up (top-down for a
+// negative height). Pixels are given top row first as
 // RGB triples (24 bits), BGRA quads (32 bits) or palette indices (8 bits).
 // paletteSize is written into the header as it is; palette holds that many
 // RGB triples only when it is at most 256.

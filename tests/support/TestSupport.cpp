@@ -74,8 +74,11 @@ void captureAlerts() {
     setAlertHandler(recordAlert);
 }
 
-ViewHarness::ViewHarness() {
+ViewHarness::ViewHarness() : ViewHarness(std::vector<PlexObject*>()) {}
+
+ViewHarness::ViewHarness(const std::vector<PlexObject*>& listed) {
     worldObjects.clear();
+    for (PlexObject* object : listed) addToWorld(object, 0, 0, 0, 0);
     camera = new FlyCamera();
     addToWorld(camera, 0, 0, 0, 0);
     panel = new ControlPanel();

@@ -30,6 +30,8 @@ struct ViewHarness {
     FlyCamera* camera = nullptr;
 
     ViewHarness();
+    // With objects added to the world before the panel fills its lists.
+    explicit ViewHarness(const std::vector<PlexObject*>& listed);
     ~ViewHarness();
 
     // Places the eye at a point looking at another (yaw and pitch of the fly camera).

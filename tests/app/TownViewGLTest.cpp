@@ -1,0 +1,310 @@
+#include "app/TownViewWidget.h"
+#include "cameras/Map.h"
+#include "core/Platform.h"
+#include "render/GL.h"
+#include "render/SearchPaths.h"
+#include "support/FakeInput.h"
+#include "support/TestSupport.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Value_Output.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Counts the steps it is given.
+class CountingBehavior : public Behavior {
+public:
+    int calls = 0;
+    explicit CountingBehavior(PlexObject* owner) : Behavior(owner) {}
+    void simulateTo(uint32_t t) override {
+        ++calls;
+        lastTime = t;
+    }
+};
+
+class TownView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureGLContext();
+        captureAlerts();
+        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+    }
+    void TearDown() override { setAlertHandler(nullptr); }
+
+    // Lets the event loop run long enough for queued alerts to show.
+    static void runEventLoopBriefly() {
+        for (int i = 0; i < 5; ++i) Fl::wait(0.01);
+    }
+};
+
+TEST_F(TownView, DrawStateFollowsTheHourAndTheHeadlamp) {
+    ViewHarness harness;
+    const struct {
+        int hour;
+        float sky[3];
+        float ambient;
+        float sun[2];
+    } cases[] = {
+        {4, {0, 0, 0.2f}, 0.2f, {0, 0}},
+        {5, {0.2f, 0.2f, 0.8f}, 0.4f, {1, 0}},
+        {12, {0.7f, 0.7f, 1.0f}, 0.4f, {0, 1}},
+        {19, {0, 0, 0.2f}, 0.4f, {-1, 0}},
+        {20, {0, 0, 0.2f}, 0.2f, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        harness.panel->timeOfDaySlider->value(c.hour);
+        harness.camera->headlampOn = (c.hour % 2) == 0;
+        harness.drawFrame();
+        float clear[4], ambient[4], sun[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        glGetLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+        glGetLightfv(GL_LIGHT0, GL_POSITION, sun);
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(clear[k], c.sky[k]) << "hour " << c.hour;
+        EXPECT_FLOAT_EQ(ambient[0], c.ambient) << "hour " << c.hour;
+        EXPECT_NEAR(sun[0], c.sun[0], 1e-5f) << "hour " << c.hour;
+        EXPECT_NEAR(sun[1], c.sun[1], 1e-5f) << "hour " << c.hour;
+        EXPECT_EQ(glIsEnabled(GL_LIGHT1), harness.camera->headlampOn ? GL_TRUE : GL_FALSE) << "hour " << c.hour;
+        EXPECT_TRUE(glIsEnabled(GL_LIGHT0) && glIsEnabled(GL_LIGHT2) && glIsEnabled(GL_LIGHTING));
+    }
+}
+
+TEST_F(TownView, ProjectionComesFromTheFieldOfView) {
+    ViewHarness harness;
+    for (double fov : {45.0, 90.0, 10.0}) {
+        harness.panel->fovSlider->value(fov);
+        harness.drawFrame();
+        float actual[16], expected[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, actual);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        gluPerspective(fov, static_cast<double>(harness.panel->view->w()) / harness.panel->view->h(), 1, 60000);
+        glGetFloatv(GL_PROJECTION_MATRIX, expected);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "fov " << fov;
+    }
+}
+
+TEST_F(TownView, SkyAboveTheHorizonGroundBelowIt) {
+    ViewHarness harness;
+    harness.drawFrame();
+    std::vector<unsigned char> pixels = harness.readPixels();
+    int top[3], bottom[3];
+    harness.pixelAt(pixels, harness.width() / 2, 20, top);
+    harness.pixelAt(pixels, harness.width() / 2, harness.height() - 20, bottom);
+    EXPECT_TRUE(isSkyColour(top)) << top[0] << "," << top[1] << "," << top[2];
+    EXPECT_GT(bottom[1], bottom[0] + 40) << "green ground";
+    EXPECT_GT(bottom[1], bottom[2] + 20);
+}
+
+TEST_F(TownView, CullingFollowsTheButton) {
+    ViewHarness harness;
+    harness.panel->backfaceCullButton->value(1);
+    harness.drawFrame();
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLint mode = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
+    EXPECT_EQ(mode, GL_BACK);
+    harness.panel->backfaceCullButton->value(0);
+    harness.drawFrame();
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+}
+
+TEST_F(TownView, CameraChoiceFromListsAndButtons) {
+    Map map;
+    ViewHarness harness({&map});
+    ControlPanel* panel = harness.panel;
+    TownViewWidget* view = panel->view;
+    ASSERT_EQ(panel->viewList->size(), 1);
+    EXPECT_EQ(std::string(panel->viewList->text(1)), map.name);
+    EXPECT_EQ(panel->sightsList->size(), 0);
+
+    EXPECT_EQ(view->chooseCamera(), harness.camera) << "nothing selected: the fly camera";
+
+    panel->viewList->select(1);
+    EXPECT_EQ(view->chooseCamera(), &map) << "a view line is ridden";
+
+    panel->followButton->value(1);
+    EXPECT_EQ(view->chooseCamera(), &view->followCamera);
+    EXPECT_EQ(view->followCamera.target, &map);
+    Mat4 viewing;
+    view->followCamera.cameraMatrix(viewing);
+    float x, y, z;
+    transformPoint(viewing, 10, 15, 10, x, y, z);
+    EXPECT_NEAR(x, 0, 1e-4f);
+    EXPECT_NEAR(y, 0, 1e-4f);
+    EXPECT_NEAR(z, 0, 1e-4f) << "the eye is at (10, 15, 10) when the target sits at the origin";
+
+    harness.camera->position = Vec3(1, 2, 3);
+    Fl_Widget* fly = panel->window->child(1);
+    for (int i = 0; i < panel->window->children(); ++i) {
+        Fl_Group* group = panel->window->child(i)->as_group();
+        if (!group || group == panel->view) continue;
+        for (int k = 0; k < group->children(); ++k)
+            if (group->child(k)->label() && std::string(group->child(k)->label()) == "Fly") fly = group->child(k);
+    }
+    fly->do_callback();
+    EXPECT_EQ(panel->viewList->value(), 0);
+    EXPECT_EQ(panel->followButton->value(), 0);
+    EXPECT_EQ(view->chooseCamera(), harness.camera);
+    EXPECT_FLOAT_EQ(harness.camera->position.z, 3.0f) << "switching cameras keeps the fly camera where it was";
+}
+
+TEST_F(TownView, RiddenCameraIsNotDrawnAndTheMapShowsTheGroundFromAbove) {
+    Map map;
+    ViewHarness harness({&map});
+    harness.panel->viewList->select(1);
+    harness.drawFrame();
+    std::vector<unsigned char> pixels = harness.readPixels();
+    int centre[3];
+    harness.pixelAt(pixels, harness.width() / 2, harness.height() / 2, centre);
+    EXPECT_FALSE(isSkyColour(centre)) << "looking straight down sees the ground";
+    EXPECT_GT(centre[1], centre[0]);
+}
+
+TEST_F(TownView, SingularRiddenPlacementReportsEveryFrameWithoutCrashing) {
+    PlexObject flat("NoName", sharedNameCounter);
+    flat.canRide = true;
+    ViewHarness harness({&flat});
+    for (float& element : flat.transform.m) element = 0.0f;
+    harness.panel->viewList->select(1);
+    for (int frame = 0; frame < 2; ++frame) {
+        std::string printed = captureStdout([&] { harness.drawFrame(); });
+        EXPECT_NE(printed.find("GAUSSJ: Singular Matrix-"), std::string::npos) << "frame " << frame;
+    }
+}
+
+TEST_F(TownView, IdleStepAdvancesTheSimulatedClockBySpeedup) {
+    FakeInput input;
+    PlexObject mover("NoName", sharedNameCounter);
+    CountingBehavior behavior(&mover);
+    ViewHarness harness({&mover});
+    TownViewWidget* view = harness.panel->view;
+    view->lastIdleClock = 1000;
+    FakeInput::now() = 1000;
+
+    const struct {
+        double speedup;
+        uint32_t elapsed;
+        uint32_t expectedTime;
+        int expectedCalls;
+    } steps[] = {
+        {1.0, 16, 16, 1},
+        {0.0, 500, 16, 1},   // stands still, nothing is stepped
+        {0.2, 4, 16, 1},     // the fraction is dropped
+        {2.0, 16, 48, 2},
+    };
+    for (const auto& step : steps) {
+        harness.panel->speedupSlider->value(step.speedup);
+        FakeInput::now() += step.elapsed;
+        view->advanceClock();
+        EXPECT_EQ(view->simulatedTime, step.expectedTime) << step.speedup;
+        EXPECT_EQ(behavior.calls, step.expectedCalls) << step.speedup;
+    }
+}
+
+TEST_F(TownView, IdleStepSurvivesClockWrapAndLongPauses) {
+    FakeInput input;
+    ViewHarness harness;
+    TownViewWidget* view = harness.panel->view;
+    view->lastIdleClock = 0xFFFFFFF0u;
+    FakeInput::now() = 0x10u; // the real clock wrapped: 32 ms passed
+    view->simulatedTime = 0xFFFFFFF0u;
+    view->advanceClock();
+    EXPECT_EQ(view->simulatedTime, 0x10u) << "the simulated clock wraps too";
+
+    harness.panel->speedupSlider->value(3.0);
+    view->lastIdleClock = 0;
+    FakeInput::now() = 0xFFFFFFFFu;
+    view->simulatedTime = 0;
+    view->advanceClock();
+    EXPECT_EQ(view->simulatedTime, 0xFFFFFFFDu);
+}
+
+TEST_F(TownView, FrameRateFromTheSecondFrameOn) {
+    FakeInput input;
+    ViewHarness harness;
+    lastDrawClock = 0;
+    harness.panel->frameRateOutput->value(0);
+    FakeInput::now() = 5000;
+    harness.drawFrame();
+    EXPECT_EQ(harness.panel->frameRateOutput->value(), 0.0) << "the first frame shows nothing";
+    FakeInput::now() = 5009;
+    harness.drawFrame();
+    EXPECT_DOUBLE_EQ(harness.panel->frameRateOutput->value(), 100.0);
+}
+
+TEST_F(TownView, KeysNeverReachTheCameraButTheMouseDoes) {
+    ViewHarness harness;
+    TownViewWidget* view = harness.panel->view;
+    FakeInput::mouse(30, 40, 3);
+    EXPECT_EQ(view->handle(FL_KEYDOWN), 1);
+    EXPECT_EQ(harness.camera->dragButton, 0);
+    EXPECT_EQ(view->handle(FL_FOCUS), 1);
+    EXPECT_EQ(view->handle(FL_PUSH), 1);
+    EXPECT_EQ(harness.camera->dragButton, 3);
+    EXPECT_EQ(view->handle(FL_RELEASE), 1);
+    EXPECT_EQ(view->handle(FL_MOVE), 0) << "the fly camera does not use mouse moves";
+}
+
+TEST_F(TownView, MissingShaderPairAlertsOnceAfterTheFrame) {
+    ViewHarness harness;
+    shaderSearchPaths.clear();
+    viewProgramTried = false;
+    viewProgram = 0;
+    harness.drawFrame();
+    EXPECT_TRUE(capturedAlerts().empty()) << "no dialog inside the draw";
+    EXPECT_TRUE(alertsPending());
+    runEventLoopBriefly();
+    ASSERT_EQ(capturedAlerts().size(), 1u);
+    EXPECT_EQ(capturedAlerts()[0], "Can't travel in time: Couldn't open vertex program file!");
+
+    harness.drawFrame();
+    runEventLoopBriefly();
+    EXPECT_EQ(capturedAlerts().size(), 1u) << "never retried";
+    EXPECT_EQ(viewProgram, 0u);
+    std::vector<unsigned char> pixels = harness.readPixels();
+    int top[3];
+    harness.pixelAt(pixels, 10, 10, top);
+    EXPECT_TRUE(isSkyColour(top)) << "the view draws on without a program";
+}
+
+TEST_F(TownView, ShippedShaderPairLoadsAndLeavesTheTexelWhite) {
+    ViewHarness harness;
+    viewProgramTried = false;
+    viewProgram = 0;
+    std::string printed = captureStdout([&] { harness.drawFrame(); });
+    EXPECT_NE(viewProgram, 0u);
+    EXPECT_EQ(printed, "TimeShifted.vert and TimeShifted.frag loaded and linked successfully.\n");
+
+    // Untextured objects drawn through the view's program keep their colour:
+    // a red quad in front of the eye stays red.
+    glUseProgram(viewProgram);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glColor3f(1, 0, 0);
+    glNormal3f(0, 0, 1);
+    glBegin(GL_QUADS);
+    glVertex3f(-2, 8, -10);
+    glVertex3f(2, 8, -10);
+    glVertex3f(2, 12, -10);
+    glVertex3f(-2, 12, -10);
+    glEnd();
+    glUseProgram(0);
+    std::vector<unsigned char> pixels = harness.readPixels();
+    int centre[3];
+    harness.pixelAt(pixels, harness.width() / 2, harness.height() / 2, centre);
+    EXPECT_GT(centre[0], 80);
+    EXPECT_LT(centre[1], 20);
+    EXPECT_LT(centre[2], 20);
+}
+
+} // namespace
