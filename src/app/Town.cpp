@@ -1,4 +1,68 @@
 #include "app/Town.h"
 
-// The town's objects are added here as their classes arrive.
-void buildTown() {}
+#include "core/Matrix.h"
+#include "core/PlexObject.h"
+#include "objects/Bunker.h"
+#include "objects/ClownCar.h"
+#include "objects/HeightMap.h"
+#include "objects/Houses.h"
+#include "objects/MrGorilla.h"
+#include "objects/ParkingLot.h"
+#include "objects/ParticleSystem.h"
+#include "objects/PowerPlant.h"
+#include "objects/Store.h"
+#include "objects/Train.h"
+#include "objects/Trees.h"
+
+namespace {
+
+// The fountains read their colours for the whole run.
+const ColorTriple redAndYellow[] = {{1, 0, 0}, {1, 1, 0}};
+const ColorTriple fireColours[] = {{0.7f, 0, 0}, {0.9f, 0.6f, 0}};
+const ColorTriple fireColoursBackToRed[] = {{0.7f, 0, 0}, {0.9f, 0.6f, 0}, {0.7f, 0, 0}};
+
+} // namespace
+
+// The order here is the order of drawing and stepping, and it fixes the
+// objects' names through the shared counter.
+void buildTown() {
+    // The cars along the parking lots face +Z.
+    const float quarterTurn = degToRad(-90.0f);
+
+    addToWorld(new MrGorilla(-5, 0, -65, 50, 100), -5, 0, -65, 0);
+    addToWorld(new ComHouseLot1(), 0, 5, -30, 0);
+    addToWorld(new ComHouseLot1(), -50, 5, -30, 0);
+    addToWorld(new ComHouseLot1(), 50, 5, -30, 0);
+    addToWorld(new HeightMapTest(), -500, 0.1f, -500, 0);
+    addToWorld(new PrettyTrees(), -10, 0, -10, 0);
+    addToWorld(new PrettyTrees(), 10, 0, -10, 0);
+    addToWorld(new PrettyTrees(), -60, 38, 325, 0);
+    addToWorld(new PrettyTrees(), 35, 33, 325, 0);
+    addToWorld(new PowerPlant(), 0, 0, 60, 0);
+    addToWorld(new Store(true), 60, 0, 60, 0);
+    addToWorld(new Store(false), -60, 0, 60, 0);
+    addToWorld(new ParkingLot(60, 30), 65, 1, 40, 0);
+    addToWorld(new ParkingLot(60, 30), -65, 1, 40, 0);
+    addToWorld(new ParticleSystem(redAndYellow, 1, -10, 15, -10, 0, 0.0f, 100), -15, 41, 50, 0);
+    addToWorld(new ParticleSystem(fireColours, 1, -10, 15, -10, 1, 0.0f, 100), 15, 41, 50, 0);
+    addToWorld(new ParticleSystem(fireColoursBackToRed, 2, 10, 15, -10, 1, 0.0f, 100), 10, 15, -10, 0);
+
+    Bunker* bunker = new Bunker();
+    addToWorld(bunker, -25, 40, 325, 0);
+    new scan(bunker);
+
+    Train* train = new Train(1, 1);
+    addToWorld(train, 20, 75, -20, 0);
+    new runTrain(train, 2.0f);
+
+    addToWorld(new ClownCar(), 40, 5, 35, quarterTurn);
+    addToWorld(new ClownCar(), 50, 5, 35, quarterTurn);
+    ClownCar* spinner = new ClownCar();
+    addToWorld(spinner, 0, 5, 20, 0);
+    new Spin(spinner, 0.005f);
+    ClownCar* shuttle = new ClownCar();
+    addToWorld(shuttle, 0, 5, -25, 0);
+    new DriveAround(shuttle, 10.0f);
+    addToWorld(new ClownCar(), -60, 5, 35, quarterTurn);
+    addToWorld(new ClownCar(), -70, 5, 35, quarterTurn);
+}
