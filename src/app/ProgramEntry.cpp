@@ -1,0 +1,31 @@
+#include "app/ProgramEntry.h"
+
+#include "app/ControlPanel.h"
+#include "app/Town.h"
+#include "app/TownViewWidget.h"
+#include "cameras/FlyCamera.h"
+#include "cameras/Map.h"
+#include "render/SearchPaths.h"
+
+void fillSearchPaths() {
+    for (const char* directory : {".", "..", "Textures/signs", "../Textures/signs", "Textures/Textures",
+                                  "../Textures/Textures", "Textures/Objects", "../Textures/Objects"})
+        textureSearchPaths.push_back(directory);
+    for (const char* directory : {"Shaders", "../Shaders"}) shaderSearchPaths.push_back(directory);
+}
+
+Program startProgram() {
+    fillSearchPaths();
+    buildTown();
+
+    Program program;
+    program.flyCamera = new FlyCamera();
+    program.map = new Map();
+    addToWorld(program.flyCamera, 0, 0, 0, 0);
+    addToWorld(program.map, 0, 0, 0, 0);
+
+    // The panel fills its lists from the world, so it comes after the town.
+    program.panel = new ControlPanel();
+    program.panel->view->defaultCamera = program.flyCamera;
+    return program;
+}
