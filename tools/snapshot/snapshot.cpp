@@ -1,0 +1,204 @@
+// plexton-snapshot: builds the town and the view as the program does, steps
+// the simulation to a chosen time, draws through the real view and writes
+// the picture as a PNG. A given set of arguments always gives the same
+// picture, so pictures can be compared from run to run.
+#include "app/ControlPanel.h"
+#include "app/ProgramEntry.h"
+#include "app/TownViewWidget.h"
+#include "cameras/FlyCamera.h"
+#include "cameras/Map.h"
+#include "core/Platform.h"
+#include "render/GL.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* usage =
+    "usage: plexton-snapshot --out FILE.png [options]\n"
+    "  --time MS          simulated milliseconds to step to, 16 at a time (default 0)\n"
+    "  --hour H           time of day, 0 to 24 (default 9)\n"
+    "  --fov DEGREES      field of view, 1 to 180 (default 45)\n"
+    "  --frames N         frames drawn before the capture, at least 1 (default 1)\n"
+    "  --seed S           random seed, set after the town is built (default 1)\n"
+    "  --cull 0|1         back-face culling (default 1)\n"
+    "  --camera fly|map|follow   (default fly)\n"
+    "  --eye X,Y,Z        fly camera position (default 0,10,0)\n"
+    "  --yaw R --pitch R  fly camera angles in radians (default 0)\n"
+    "  --pan X,Y          map pan (default 0,0)\n"
+    "  --follow NAME      object followed by the follow camera, e.g. NoName-32\n";
+
+struct Options {
+    std::string out;
+    unsigned long time = 0;
+    double hour = 9, fov = 45;
+    long frames = 1;
+    unsigned long seed = 1;
+    long cull = 1;
+    std::string camera = "fly";
+    float eye[3] = {0, 10, 0};
+    float yaw = 0, pitch = 0;
+    float pan[2] = {0, 0};
+    std::string follow;
+};
+
+bool parseNumber(const char* text, double& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text, &end);
+    return errno == 0 && end != text && *end == '\0';
+}
+
+bool parseFloats(const char* text, float* values, int count) {
+    std::string rest = text;
+    for (int i = 0; i < count; ++i) {
+        size_t comma = rest.find(',');
+        if ((i < count - 1) != (comma != std::string::npos)) return false;
+        double value;
+        if (!parseNumber(rest.substr(0, comma).c_str(), value)) return false;
+        values[i] = static_cast<float>(value);
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
+    return true;
+}
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        if (i + 1 >= argc) return false;
+        const char* value = argv[++i];
+        double number = 0;
+        bool numeric = parseNumber(value, number);
+        if (name == "--out") options.out = value;
+        else if (name == "--time" && numeric && number >= 0 && number <= 4294967295.0) options.time = static_cast<unsigned long>(number);
+        else if (name == "--hour" && numeric && number >= 0 && number <= 24) options.hour = number;
+        else if (name == "--fov" && numeric && number >= 1 && number <= 180) options.fov = number;
+        else if (name == "--frames" && numeric && number >= 1 && number <= 100000) options.frames = static_cast<long>(number);
+        else if (name == "--seed" && numeric && number >= 0 && number <= 4294967295.0) options.seed = static_cast<unsigned long>(number);
+        else if (name == "--cull" && numeric && (number == 0 || number == 1)) options.cull = static_cast<long>(number);
+        else if (name == "--camera" && (std::strcmp(value, "fly") == 0 || std::strcmp(value, "map") == 0 || std::strcmp(value, "follow") == 0)) options.camera = value;
+        else if (name == "--eye" && parseFloats(value, options.eye, 3)) {}
+        else if (name == "--yaw" && numeric) options.yaw = static_cast<float>(number);
+        else if (name == "--pitch" && numeric) options.pitch = static_cast<float>(number);
+        else if (name == "--pan" && parseFloats(value, options.pan, 2)) {}
+        else if (name == "--follow") options.follow = value;
+        else return false;
+    }
+    if (options.out.empty()) return false;
+    if (options.camera == "follow" && options.follow.empty()) return false;
+    return true;
+}
+
+PlexObject* findByName(const std::vector<PlexObject*>& list, const std::string& name) {
+    for (PlexObject* object : list) {
+        if (object->name == name) return object;
+        if (PlexObject* child = findByName(object->children, name)) return child;
+    }
+    return nullptr;
+}
+
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& bottomUpRgb) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // GL reads rows bottom first; PNG stores them top first.
+    for (int row = height - 1; row >= 0; --row)
+        png_write_row(png, const_cast<png_bytep>(&bottomUpRgb[static_cast<size_t>(row) * width * 3]));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+void reportAlert(const char* text) { std::fprintf(stderr, "alert: %s\n", text); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    // No event loop runs here to show dialogs; alerts go to the error stream.
+    setAlertHandler(reportAlert);
+
+    Program program = startProgram();
+    std::srand(static_cast<unsigned int>(options.seed));
+    ControlPanel* panel = program.panel;
+    TownViewWidget* view = panel->view;
+
+    panel->timeOfDaySlider->value(options.hour);
+    panel->fovSlider->value(options.fov);
+    panel->backfaceCullButton->value(static_cast<int>(options.cull));
+    program.flyCamera->position = Vec3(options.eye[0], options.eye[1], options.eye[2]);
+    program.flyCamera->yaw = options.yaw;
+    program.flyCamera->pitch = options.pitch;
+    if (options.camera == "map") {
+        program.map->panX = options.pan[0];
+        program.map->panY = options.pan[1];
+        panel->viewList->select(1);
+    } else if (options.camera == "follow") {
+        PlexObject* target = findByName(worldObjects, options.follow);
+        if (!target) {
+            std::fprintf(stderr, "no object named %s\n", options.follow.c_str());
+            return 2;
+        }
+        // Followed the way the panel does it: a selected "view" line with "Follow" on.
+        panel->viewList->add(target->name.c_str(), target);
+        panel->viewList->select(panel->viewList->size());
+        panel->followButton->value(1);
+    }
+
+    panel->window->show();
+    for (int i = 0; i < 200 && !view->visible(); ++i) Fl::wait(0.01);
+
+    // Step as the idle callback would at about 60 frames a second.
+    const uint32_t step = 16;
+    while (view->simulatedTime < options.time) {
+        uint32_t delta = static_cast<uint32_t>(std::min<unsigned long>(step, options.time - view->simulatedTime));
+        view->simulatedTime += delta;
+        for (PlexObject* object : worldObjects) object->simulateTo(view->simulatedTime);
+    }
+
+    view->make_current();
+    for (long frame = 0; frame < options.frames; ++frame) view->draw();
+    glFinish();
+
+    int width = view->pixel_w(), height = view->pixel_h();
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    showPendingAlerts();
+
+    if (!writePng(options.out, width, height, pixels)) {
+        std::fprintf(stderr, "cannot write %s\n", options.out.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "wrote %s (%dx%d)\n", options.out.c_str(), width, height);
+    return 0;
+}
