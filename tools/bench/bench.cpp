@@ -1,0 +1,304 @@
+// plexton-bench: starts Plexton as the program does, then draws the whole
+// town through the real view for a number of frames and reports the time per
+// frame, the same for an empty world (sky and ground only), the heap
+// allocations of a steady frame and the time from process start to the first
+// finished frame. Run it from the build directory, where the textures and
+// shaders are found.
+//
+//   plexton-bench [frames]        (default 200)
+//
+// The last line is always
+//   town_ms=<f> empty_ms=<f> allocs_per_frame=<f> first_frame_ms=<f>
+// so scripts can read it. Set PLEXTON_BENCH_TRACE=1 to print a backtrace of
+// every C++ allocation made during the measured town frames.
+#include "app/ControlPanel.h"
+#include "app/ProgramEntry.h"
+#include "app/TownViewWidget.h"
+#include "cameras/FlyCamera.h"
+#include "cameras/Map.h"
+#include "core/Platform.h"
+#include "core/PlexObject.h"
+#include "render/GL.h"
+#include "render/Texture.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <execinfo.h>
+#include <new>
+#include <unistd.h>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Allocation counting. Every malloc-family call in the process, the GL driver
+// and GLU included, lands here through symbol interposition (an executable's
+// definitions come first); C++ allocations are counted separately in the
+// replaced operator new. Only this executable counts; the program does not.
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* pointer, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* pointer);
+}
+
+namespace {
+
+std::atomic<unsigned long> mallocCalls{0};
+std::atomic<unsigned long> cxxAllocations{0};
+// Backtraces of C++ allocations, while the measured town frames run.
+std::atomic<bool> tracing{false};
+thread_local bool insideTrace = false;
+
+void countMalloc() { mallocCalls.fetch_add(1, std::memory_order_relaxed); }
+
+void countNew() {
+    cxxAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (!tracing.load(std::memory_order_relaxed) || insideTrace) return;
+    insideTrace = true;
+    void* frames[32];
+    int depth = backtrace(frames, 32);
+    static const char heading[] = "--- C++ allocation during a steady frame:\n";
+    ssize_t ignored = write(2, heading, sizeof heading - 1);
+    (void)ignored;
+    // Writes straight to the descriptor, allocating nothing.
+    backtrace_symbols_fd(frames, depth, 2);
+    insideTrace = false;
+}
+
+void* allocateOrThrow(size_t size) {
+    countNew();
+    void* pointer = std::malloc(size ? size : 1);
+    if (!pointer) throw std::bad_alloc();
+    return pointer;
+}
+
+void* allocateAligned(size_t size, std::align_val_t alignment) {
+    countNew();
+    void* pointer = nullptr;
+    if (posix_memalign(&pointer, static_cast<size_t>(alignment), size ? size : 1) != 0) throw std::bad_alloc();
+    return pointer;
+}
+
+} // namespace
+
+extern "C" {
+
+void* malloc(size_t size) {
+    countMalloc();
+    return __libc_malloc(size);
+}
+
+void* calloc(size_t count, size_t size) {
+    countMalloc();
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* pointer, size_t size) {
+    countMalloc();
+    return __libc_realloc(pointer, size);
+}
+
+void free(void* pointer) { __libc_free(pointer); }
+
+void* memalign(size_t alignment, size_t size) {
+    countMalloc();
+    return __libc_memalign(alignment, size);
+}
+
+void* aligned_alloc(size_t alignment, size_t size) {
+    countMalloc();
+    return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+    countMalloc();
+    void* pointer = __libc_memalign(alignment, size);
+    if (!pointer) return ENOMEM;
+    *out = pointer;
+    return 0;
+}
+
+} // extern "C"
+
+void* operator new(size_t size) { return allocateOrThrow(size); }
+void* operator new[](size_t size) { return allocateOrThrow(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    countNew();
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    countNew();
+    return std::malloc(size ? size : 1);
+}
+void* operator new(size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void* operator new[](size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void operator delete(void* pointer) noexcept { std::free(pointer); }
+void operator delete[](void* pointer) noexcept { std::free(pointer); }
+void operator delete(void* pointer, size_t) noexcept { std::free(pointer); }
+void operator delete[](void* pointer, size_t) noexcept { std::free(pointer); }
+void operator delete(void* pointer, const std::nothrow_t&) noexcept { std::free(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept { std::free(pointer); }
+void operator delete(void* pointer, std::align_val_t) noexcept { std::free(pointer); }
+void operator delete[](void* pointer, std::align_val_t) noexcept { std::free(pointer); }
+void operator delete(void* pointer, size_t, std::align_val_t) noexcept { std::free(pointer); }
+void operator delete[](void* pointer, size_t, std::align_val_t) noexcept { std::free(pointer); }
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Milliseconds since the kernel started this process. The start time comes
+// in clock ticks (usually 10 ms) since boot; -1 when it cannot be read.
+double millisecondsSinceProcessStart() {
+    FILE* stat = std::fopen("/proc/self/stat", "r");
+    if (!stat) return -1.0;
+    char text[1024];
+    size_t length = std::fread(text, 1, sizeof text - 1, stat);
+    std::fclose(stat);
+    text[length] = '\0';
+    // The command name may hold spaces and parentheses; fields follow the last ')'.
+    const char* field = std::strrchr(text, ')');
+    if (!field) return -1.0;
+    // Field 3 (state) comes first after the name; the start time is field 22.
+    unsigned long long startTicks = 0;
+    int number = 2;
+    for (const char* c = field + 1; *c; ++c) {
+        if (*c == ' ') {
+            ++number;
+            if (number == 22) {
+                startTicks = std::strtoull(c + 1, nullptr, 10);
+                break;
+            }
+        }
+    }
+    if (number != 22) return -1.0;
+    timespec now;
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+    return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Alerts go to the terminal: a modal box would stop the run.
+void printAlert(const char* text) { std::fprintf(stderr, "alert: %s\n", text); }
+
+// One frame as the running program makes it: the idle step moves the
+// simulation, then the view draws and the picture is shown and finished.
+void drawFrame(TownViewWidget* view) {
+    view->advanceClock();
+    view->make_current();
+    view->draw();
+    view->swap_buffers();
+    glFinish();
+}
+
+struct Measurement {
+    double msPerFrame;
+    double cxxAllocationsPerFrame;
+    double mallocCallsPerFrame;
+};
+
+Measurement measure(TownViewWidget* view, int warmUp, int frames, bool trace) {
+    for (int i = 0; i < warmUp; ++i) drawFrame(view);
+    unsigned long cxxBefore = cxxAllocations.load();
+    unsigned long mallocBefore = mallocCalls.load();
+    tracing.store(trace);
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i) drawFrame(view);
+    double elapsed = millisecondsSince(start);
+    tracing.store(false);
+    Measurement result;
+    result.msPerFrame = elapsed / frames;
+    result.cxxAllocationsPerFrame = static_cast<double>(cxxAllocations.load() - cxxBefore) / frames;
+    result.mallocCallsPerFrame = static_cast<double>(mallocCalls.load() - mallocBefore) / frames;
+    return result;
+}
+
+int framesFromArguments(int argc, char** argv) {
+    if (argc < 2) return 200;
+    char* end = nullptr;
+    long frames = std::strtol(argv[1], &end, 10);
+    if (end == argv[1] || *end != '\0' || frames < 1 || frames > 1000000) return -1;
+    return static_cast<int>(frames);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Clock::time_point mainStart = Clock::now();
+    int frames = framesFromArguments(argc, argv);
+    if (frames < 0) {
+        std::fprintf(stderr, "usage: plexton-bench [frames]   (a whole number from 1 to 1000000)\n");
+        return 2;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const bool trace = std::getenv("PLEXTON_BENCH_TRACE") != nullptr;
+    if (trace) {
+        // The first backtrace loads the unwinder, which allocates; do it now.
+        void* frame[1];
+        backtrace(frame, 1);
+    }
+    setAlertHandler(printAlert);
+
+    // Start-up exactly as the program's: the first frame is drawn by the
+    // toolkit's own event loop, textures and shaders loaded on the way.
+    Program program = startProgram();
+    TownViewWidget* view = program.panel->view;
+    program.panel->window->show();
+    while (!view->valid()) {
+        if (!program.panel->window->shown()) {
+            std::fprintf(stderr, "plexton-bench: the window could not be shown\n");
+            return 1;
+        }
+        Fl::wait(0.01);
+    }
+    view->make_current();
+    glFinish();
+    const double firstFrameMs = millisecondsSinceProcessStart();
+    const double firstFrameFromMainMs = millisecondsSince(mainStart);
+
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    std::printf("renderer: %s\n", renderer ? renderer : "(unknown)");
+    std::printf("GL version: %s\n", version ? version : "(unknown)");
+    std::printf("view: %dx%d pixels; %zu world objects\n", view->pixel_w(), view->pixel_h(), worldObjects.size());
+    std::printf("first frame: %.1f ms after process start (%.1f ms after main), %zu textures loaded\n", firstFrameMs,
+                firstFrameFromMainMs, textureCache.size());
+
+    // Warm-up: display lists, shader uniforms and the driver's caches settle.
+    const int warmUp = frames < 20 ? frames : 20;
+    Measurement town = measure(view, warmUp, frames, trace);
+
+    // Sky and ground only: the two free cameras stay, since the view rides one.
+    std::vector<PlexObject*> onlyCameras{program.flyCamera, program.map};
+    worldObjects.swap(onlyCameras);
+    Measurement empty = measure(view, warmUp, frames, false);
+    worldObjects.swap(onlyCameras);
+
+    std::printf("frames measured: %d, after %d warm-up frames each\n", frames, warmUp);
+    std::printf("town:  %.3f ms/frame; C++ allocations (operator new) %.2f/frame; malloc calls, "
+                "GL driver and GLU included, %.2f/frame\n",
+                town.msPerFrame, town.cxxAllocationsPerFrame, town.mallocCallsPerFrame);
+    std::printf("empty: %.3f ms/frame; C++ allocations (operator new) %.2f/frame; malloc calls, "
+                "GL driver and GLU included, %.2f/frame\n",
+                empty.msPerFrame, empty.cxxAllocationsPerFrame, empty.mallocCallsPerFrame);
+    std::printf("town_ms=%.3f empty_ms=%.3f allocs_per_frame=%.2f first_frame_ms=%.1f\n", town.msPerFrame,
+                empty.msPerFrame, town.cxxAllocationsPerFrame, firstFrameMs);
+    program.panel->window->hide();
+    return 0;
+}
