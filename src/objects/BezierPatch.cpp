@@ -119,24 +119,25 @@ void bezierPatch::buildPatchList() {
         previousRow[i] = bernsteinPoint(i * step, patchPoints[3], patchPoints[7], patchPoints[11], patchPoints[15]);
 
     glNewList(patchList, GL_COMPILE);
+    // Each strip starts from the normal last given, which for the first vertex
+    // of the list is its own. Setting it explicitly before every glBegin
+    // keeps the normals the strips would carry anyway, and keeps Mesa's list
+    // compiler from two mistakes: a strip whose first vertex has no normal
+    // loses its first triangle, and strips compiled back to back are stitched
+    // together with zero-area triangles that show as chords across the patch
+    // when drawn as lines.
+    Vec3 lastNormal = patchNormal(patchPoints, 0.0f, 0.0f);
     for (int j = 1; j <= n; ++j) {
         const float v = j * step;
         const float previousV = (j - 1) * step;
         Vec3 rows[4];
         rowCurvePoints(patchPoints, v, rows);
+        glNormal3f(lastNormal.x, lastNormal.y, lastNormal.z);
         glBegin(GL_TRIANGLE_STRIP);
         for (int i = 0; i <= n; ++i) {
             const float u = i * step;
-            // The list's very first vertex gets its own normal. Left to take
-            // whatever normal is current, it made the display list start its
-            // first strip without a normal, and Mesa then drops the strip's
-            // first triangle, leaving a hole at the patch's corner.
-            if (j == 1 && i == 0) {
-                Vec3 normal = patchNormal(patchPoints, 0.0f, 0.0f);
-                glNormal3f(normal.x, normal.y, normal.z);
-            }
-            // Every other old vertex has no normal of its own: it keeps the
-            // last one given, that of the vertex emitted just before it.
+            // The old vertex has no normal of its own: it keeps the last one
+            // given, that of the vertex emitted just before it.
             glTexCoord2f(previousV, u);
             glVertex3f(previousRow[i].x, previousRow[i].y, previousRow[i].z);
 
@@ -146,6 +147,7 @@ void bezierPatch::buildPatchList() {
             Vec3 alongV = tangentAlongV(patchPoints, u, v);
             Vec3 normal;
             if (!unitCrossOf(alongU, alongV, normal)) normal = normalNearDegeneratePoint(patchPoints, u, v);
+            lastNormal = normal;
 
             glTexCoord2f(v, u);
             glNormal3f(normal.x, normal.y, normal.z);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -110,6 +111,7 @@ TEST_F(BezierPatchGLTest, ListHoldsFifteenStripsOfThirtyTwoVertices) {
     auto all = captureFeedback([&] { patch.drawPatch(); });
     auto tris = triangles(all);
     for (const FeedbackPrimitive& prim : all) ASSERT_EQ(prim.kind, FeedbackPrimitive::Polygon) << "nothing but the surface";
+    EXPECT_EQ(all.size(), tris.size()) << "strips stitched with zero-area triangles";
     // A strip of 32 vertices makes 30 triangles.
     ASSERT_EQ(tris.size(), 15u * 30u);
 
@@ -146,6 +148,25 @@ TEST_F(BezierPatchGLTest, ListHoldsFifteenStripsOfThirtyTwoVertices) {
     Vec3 start = objectPosition(tris[0].vertices[0]);
     EXPECT_NEAR(start.x, p[15].x, 0.01f);
     EXPECT_NEAR(start.z, p[15].z, 0.01f);
+}
+
+// The dish's outline pass draws the patch with back faces as lines: only
+// mesh edges may show, no chord from one strip's end to the next one's start.
+TEST_F(BezierPatchGLTest, DrawnAsLinesShowsOnlyMeshEdges) {
+    Vec3 p[16];
+    bowlPoints(p);
+    bezierPatch patch(p, false, divisions, 0.0f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    auto all = captureFeedback([&] { patch.drawPatch(); });
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    ASSERT_EQ(all.size(), 450u * 3u);
+    for (const FeedbackPrimitive& line : all) {
+        ASSERT_EQ(line.kind, FeedbackPrimitive::Line);
+        auto a = gridIndex(line.vertices[0]), b = gridIndex(line.vertices[1]);
+        EXPECT_LE(std::abs(a.first - b.first), 1) << a.first << "," << a.second << " to " << b.first << "," << b.second;
+        EXPECT_LE(std::abs(a.second - b.second), 1) << a.first << "," << a.second << " to " << b.first << "," << b.second;
+        EXPECT_NE(a, b) << "a line of no length";
+    }
 }
 
 TEST_F(BezierPatchGLTest, ListCarriesUnitNormalsHandedOnToTheBufferedVertices) {
