@@ -1,0 +1,225 @@
+#include "objects/HeightMap.h"
+
+#include "app/DrawContext.h"
+#include "render/GL.h"
+#include "render/SearchPaths.h"
+#include "render/Texture.h"
+#include "support/SurfaceProbe.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Takes every loaded texture and the texture directories away while alive.
+struct TexturesOutOfReach {
+    std::vector<TextureRecord*> cache = textureCache;
+    std::vector<std::string> paths = textureSearchPaths;
+    TexturesOutOfReach() {
+        textureCache.clear();
+        textureSearchPaths.clear();
+    }
+    ~TexturesOutOfReach() {
+        textureCache = cache;
+        textureSearchPaths = paths;
+    }
+};
+
+TextureRecord* groundRecord() {
+    for (TextureRecord* record : textureCache)
+        if (record->name == "ground.png") return record;
+    return nullptr;
+}
+
+// A do-nothing program standing in for the view's, to see it made current.
+unsigned int standInProgram() {
+    static unsigned int program = 0;
+    if (program) return program;
+    const char* source = "void main() { gl_Position = ftransform(); }";
+    GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    program = glCreateProgram();
+    glAttachShader(program, shader);
+    glLinkProgram(program);
+    return program;
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+int pixelDifference(ViewHarness& harness, const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
+                    int x, int y) {
+    size_t at = (static_cast<size_t>(y) * harness.width() + x) * 3;
+    int sum = 0;
+    for (int c = 0; c < 3; ++c) sum += std::abs(int(a[at + c]) - int(b[at + c]));
+    return sum;
+}
+
+class HeightMapGLTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureGLContext();
+        textureSearchPaths = {PLEXTON_BINARY_DIR "/Textures/Textures"};
+        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    void TearDown() override { worldObjects.clear(); }
+};
+
+TEST_F(HeightMapGLTest, CoversItsPatchWithBordersHollowAndHill) {
+    ViewHarness harness;
+    harness.lookFrom(425, 1800, 525.1f, 425, 0, 525);
+    // Twice: the view's spotlight takes its direction from the frame before.
+    harness.drawFrame();
+    harness.drawFrame();
+    auto bare = harness.readPixels();
+    HeightMapTest terrain;
+    addToWorld(&terrain, 0, 0, 0, 0);
+    captureStdout([&] { harness.drawFrame(); });
+    auto covered = harness.readPixels();
+    FrameProbe probe(harness);
+
+    // Just inside each edge and corner the view changes; just outside it does not.
+    const Vec3 inside[] = {Vec3(8, 0, 8), Vec3(842, 0, 8), Vec3(8, 0, 1042), Vec3(842, 0, 1042),
+                           Vec3(425, 0, 8), Vec3(425, 0, 1042), Vec3(8, 0, 525), Vec3(842, 0, 525)};
+    const Vec3 outside[] = {Vec3(-8, -1, -8), Vec3(858, -1, -8), Vec3(-8, -1, 1058), Vec3(858, -1, 1058),
+                            Vec3(425, -1, -8), Vec3(425, -1, 1058), Vec3(-8, -1, 525), Vec3(858, -1, 525)};
+    for (const Vec3& p : inside) {
+        int x, y;
+        ASSERT_TRUE(probe.project(p, x, y));
+        EXPECT_GT(pixelDifference(harness, bare, covered, x, y), 0) << p.x << "," << p.z;
+    }
+    for (const Vec3& p : outside) {
+        int x, y;
+        ASSERT_TRUE(probe.project(p, x, y));
+        EXPECT_EQ(pixelDifference(harness, bare, covered, x, y), 0) << p.x << "," << p.z;
+    }
+
+    // Flat cells at their heights: the hollow, the one-step border, the
+    // two-step strip and the hilltop, each seen where the table puts it.
+    const Vec3 ground[] = {Vec3(525, 0, 425), Vec3(425, 10, 75), Vec3(125, 20, 275), Vec3(475, 40, 825),
+                           Vec3(825, 10, 525)};
+    for (const Vec3& p : ground) {
+        Vec3 seen;
+        ASSERT_TRUE(probe.surfaceAt(p, seen));
+        EXPECT_NEAR(seen.y, p.y, 1.5f) << "at " << p.x << "," << p.z;
+    }
+}
+
+TEST_F(HeightMapGLTest, LeavesBackFacesAsLinesAndTheDefaultProgramCurrent) {
+    HeightMapTest terrain;
+    DrawContext context;
+    context.defaultProgram = standInProgram();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glUseProgram(0);
+    captureStdout([&] { terrain.render(context); });
+    GLint mode[2] = {0, 0}, program = -1;
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(mode[0], GL_FILL);
+    EXPECT_EQ(mode[1], GL_LINE);
+    EXPECT_EQ(static_cast<unsigned int>(program), context.defaultProgram);
+
+    // The mode comes from the list itself, every time it is called.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    context.defaultProgram = 0;
+    terrain.render(context);
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(mode[1], GL_LINE);
+    EXPECT_EQ(program, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+TEST_F(HeightMapGLTest, FirstDrawPrintsTheGLErrorLineOnce) {
+    HeightMapTest clean, troubled;
+    DrawContext context;
+    std::string first = captureStdout([&] { clean.render(context); });
+    EXPECT_EQ(firstLine(first), "no error");
+    EXPECT_TRUE(clean.listBuilt);
+    EXPECT_NE(clean.displayList, 0u);
+    EXPECT_EQ(captureStdout([&] { clean.render(context); }), "");
+
+    // An error left pending by someone else is printed, and drawing goes on.
+    glEnable(0x7fff);
+    std::string told = captureStdout([&] { troubled.render(context); });
+    EXPECT_EQ(firstLine(told), "invalid enumerant");
+    EXPECT_TRUE(troubled.listBuilt);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+TEST_F(HeightMapGLTest, GroundTextureBindingIsRecordedInTheList) {
+    HeightMapTest terrain;
+    DrawContext context;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    captureStdout([&] { terrain.render(context); });
+    TextureRecord* ground = groundRecord();
+    ASSERT_NE(ground, nullptr);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<unsigned int>(bound), ground->textureId);
+    // Calling the list binds it again; the cache is not asked.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    {
+        TexturesOutOfReach hidden;
+        EXPECT_EQ(captureStdout([&] { terrain.render(context); }), "");
+    }
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<unsigned int>(bound), ground->textureId);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+TEST_F(HeightMapGLTest, MissingGroundTextureLeavesThePatchPlainGrey) {
+    GLuint other = 0;
+    glGenTextures(1, &other);
+    HeightMapTest plainTerrain;
+    {
+        TexturesOutOfReach hidden;
+        DrawContext context;
+        glBindTexture(GL_TEXTURE_2D, other);
+        std::string printed = captureStdout([&] { plainTerrain.render(context); });
+        EXPECT_NE(printed.find("ground.png"), std::string::npos) << printed;
+        // Nothing was bound by the list: what was bound stays bound.
+        GLint bound = -1;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<unsigned int>(bound), other);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
+
+    // Drawn in the view next to a textured twin: the plain one is grey.
+    ViewHarness harness;
+    HeightMapTest texturedTerrain;
+    addToWorld(&plainTerrain, 0, 0, 0, 0);
+    addToWorld(&texturedTerrain, 1000, 0, 0, 0);
+    harness.lookFrom(925, 2400, 525.1f, 925, 0, 525);
+    captureStdout([&] { harness.drawFrame(); });
+    auto pixels = harness.readPixels();
+    FrameProbe probe(harness);
+    int plainGrey = 0, texturedGrey = 0, looked = 0;
+    for (float x = 60; x < 800; x += 97)
+        for (float z = 160; z < 1000; z += 89) {
+            int px, py, tx, ty;
+            ASSERT_TRUE(probe.project(Vec3(x, 0, z), px, py));
+            ASSERT_TRUE(probe.project(Vec3(x + 1000, 0, z), tx, ty));
+            const unsigned char* plain = &pixels[(static_cast<size_t>(py) * harness.width() + px) * 3];
+            const unsigned char* textured = &pixels[(static_cast<size_t>(ty) * harness.width() + tx) * 3];
+            ++looked;
+            auto grey = [](const unsigned char* rgb) {
+                return std::abs(rgb[0] - rgb[1]) <= 3 && std::abs(rgb[1] - rgb[2]) <= 3 && rgb[0] > 10;
+            };
+            plainGrey += grey(plain) ? 1 : 0;
+            texturedGrey += grey(textured) ? 1 : 0;
+        }
+    EXPECT_EQ(plainGrey, looked);
+    EXPECT_LT(texturedGrey, looked / 4);
+}
+
+} // namespace
