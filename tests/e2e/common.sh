@@ -46,3 +46,28 @@ middle_drag() {
 last_camera_z() {
   grep -o 'pos of camera: {[^}]*}' "$1" | tail -n 1 | sed 's/.*{\(.*\)}/\1/' | cut -d, -f3
 }
+
+# shot FILE: a screenshot of the main window.
+shot() {
+  import -window "$window" "$1"
+}
+
+# changed_pixels A B WxH+X+Y: how many pixels of a region differ clearly
+# between two screenshots.
+changed_pixels() {
+  compare -metric AE -fuzz 8% "$1[$3]" "$2[$3]" null: 2>&1 || true
+}
+
+# mean_colour FILE WxH+X+Y: the region's mean colour as "r g b" on the 0-255 scale.
+mean_colour() {
+  convert "$1" -crop "$2" +repage -scale 1x1\! -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]\n' info:
+}
+
+# alert_windows: the mapped top-level windows other than the main one (the
+# program's alert boxes; no window manager runs on the virtual display).
+alert_windows() {
+  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ && !/"Plexton!"/ { print $1 }' | while read -r id; do
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then echo "$id"; fi
+  done
+  return 0
+}

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Started where no texture or shader can be found: one alert for each place
+# that loads a shader pair, each shown after a frame and closed by a real
+# click, the "!! Couldn't load texture" lines, and the town still drawn,
+# untextured and unshaded, without a crash.
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+work=$(mktemp -d)
+log="$work/out.log"
+trap 'stop_plexton; rm -rf "$work"' EXIT
+mkdir "$work/empty"
+cd "$work/empty"
+
+start_plexton "$log" "$build/plexton"
+
+# The view, the shops' sign, the bunker, the cars, the billboard trees, the
+# gorilla and the fountains each load a pair of their own.
+expected_alerts=7
+alerts=0
+quiet=0
+while [ "$quiet" -lt 40 ]; do
+  alert=$(alert_windows)
+  alert=${alert%%$'\n'*}
+  if [ -z "$alert" ]; then
+    quiet=$((quiet + 1))
+    sleep 0.1
+    continue
+  fi
+  quiet=0
+  alerts=$((alerts + 1))
+  echo "alert $alerts: window $alert"
+  [ "$alerts" -le "$expected_alerts" ] || fail "more than $expected_alerts alerts"
+  shot "$work/with-alert-$alerts.png"
+  # The alert's Close button sits in its lower right corner; the box is as
+  # wide as its text.
+  size=$(xwininfo -id "$alert" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+  xdotool mousemove --window "$alert" $(( ${size% *} - 60 )) $(( ${size#* } - 24 )) click 1
+  for _ in $(seq 1 50); do
+    still_open=$(alert_windows)
+    grep -qx "$alert" <<< "$still_open" || break
+    sleep 0.1
+  done
+  grep -qx "$alert" <<< "$(alert_windows)" && fail "the alert did not close"
+done
+echo "alerts shown: $alerts"
+[ "$alerts" -eq "$expected_alerts" ] || fail "expected $expected_alerts alerts, saw $alerts"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+
+for image in brick006.png brick6garagedoor.png roof1.jpg storefrontBM.png storefrontCV.png storeBM.png \
+  storeCV.png crossnrm.jpg monkeyFace.jpg powerplant.png asphalt2.png metal003.png ground.png tree4.tga \
+  Particle.bmp gorillaClean.tga; do
+  grep -qx "!! Couldn't load texture \`$image'~" "$log" || fail "no \"Couldn't load texture\" line for $image"
+done
+grep -q "^Created texture" "$log" && fail "a texture was found in an empty directory"
+
+# Still drawing and still flying: turning with the arrow key changes the picture.
+shot "$work/a.png"
+xdotool keydown Left
+sleep 0.3
+xdotool keyup Left
+sleep 0.5
+shot "$work/b.png"
+moved=$(changed_pixels "$work/a.png" "$work/b.png" 760x605+5+5)
+echo "changed pixels after turning: $moved"
+[ "$moved" -gt 10000 ] || fail "the view stopped drawing"
+echo "PASS"

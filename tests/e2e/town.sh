@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The whole town as a person meets it: no alert with the shipped files, every
+# texture created once, every shader pair loaded once per class, things
+# moving, and the overhead map reached with a real click.
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+cd "$build"
+work=$(mktemp -d)
+log="$work/out.log"
+trap 'stop_plexton; [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/; rm -rf "$work"' EXIT
+
+start_plexton "$log"
+sleep 2
+[ -z "$(alert_windows)" ] || fail "an alert opened with the shipped files"
+
+for image in brick006.png brick6garagedoor.png roof1.jpg storefrontBM.png storefrontCV.png storeBM.png \
+  storeCV.png crossnrm.jpg monkeyFace.jpg powerplant.png asphalt2.png metal003.png ground.png tree4.tga \
+  Particle.bmp gorillaClean.tga; do
+  count=$(grep -cE "^Created texture [0-9]+ for $image\$" "$log" || true)
+  [ "$count" = 1 ] || fail "\"Created texture ... for $image\" printed $count times"
+done
+grep -q "Couldn't load texture" "$log" && fail "a shipped texture did not load"
+for pair in TimeShifted:3 ProcBump:1 BillTrans:2 TranspTexture:1; do
+  name=${pair%%:*}
+  expected=${pair##*:}
+  count=$(grep -cx "$name.vert and $name.frag loaded and linked successfully." "$log" || true)
+  [ "$count" = "$expected" ] || fail "$name loaded $count times, expected $expected"
+done
+
+# Fly view at the start: sky at the top of the view.
+shot "$work/fly.png"
+read -r r g b < <(mean_colour "$work/fly.png" 50x20+140+10)
+[ "$b" -gt 200 ] && [ "$r" -gt 150 ] || fail "no daytime sky at the top of the fly view ($r $g $b)"
+
+# A real click on Map-35 in the "view" list.
+xdotool mousemove --window "$window" 800 16 click 1
+sleep 1.5
+shot "$work/map1.png"
+sleep 1.5
+shot "$work/map2.png"
+read -r r g b < <(mean_colour "$work/map1.png" 50x20+140+10)
+[ "$b" -lt 120 ] && [ "$g" -ge "$r" ] || fail "the map does not look down on the ground ($r $g $b)"
+
+# Where the map puts them (window pixels): the shuttling car's lane, the
+# bunker's dish, and the ring the saucer circles on with its light pool,
+# taken in four bands that keep clear of the two cars inside the ring. The
+# saucer flashes even where it stands, which changes a few dozen pixels; its
+# light pool sweeping the ground changes hundreds.
+car=$(changed_pixels "$work/map1.png" "$work/map2.png" 45x16+393+290)
+dish=$(changed_pixels "$work/map1.png" "$work/map2.png" 36x36+357+410)
+saucer=0
+for band in 72x7+357+280 72x26+357+326 20x46+357+287 19x22+410+304; do
+  saucer=$((saucer + $(changed_pixels "$work/map1.png" "$work/map2.png" "$band")))
+done
+echo "changed pixels: car $car, dish $dish, saucer $saucer"
+[ "$car" -gt 3 ] || fail "the shuttling car did not move"
+[ "$dish" -gt 3 ] || fail "the dish did not move"
+[ "$saucer" -gt 150 ] || fail "the saucer did not move"
+
+# "Fly" returns to the fly camera: the sky is back.
+xdotool mousemove --window "$window" 885 202 click 1
+sleep 1
+shot "$work/back.png"
+read -r r g b < <(mean_colour "$work/back.png" 50x20+140+10)
+[ "$b" -gt 200 ] && [ "$r" -gt 150 ] || fail "\"Fly\" did not bring back the fly view ($r $g $b)"
+[ -z "$(alert_windows)" ] || fail "an alert opened"
+echo "PASS"
