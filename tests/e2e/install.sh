@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs into a scratch prefix and starts the installed launcher from an
+# unrelated directory: it must find every texture and shader.
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+work=$(mktemp -d)
+log="$work/out.log"
+trap 'stop_plexton; rm -rf "$work"' EXIT
+
+cmake --install "$build" --prefix "$work/prefix" > /dev/null
+for file in bin/plexton share/applications/plexton.desktop share/icons/hicolor/256x256/apps/plexton.png \
+  share/plexton/Shaders/TimeShifted.vert share/plexton/Textures/Objects/gorillaClean.tga; do
+  [ -e "$work/prefix/$file" ] || fail "not installed: $file"
+done
+grep -qx 'Exec=plexton' "$work/prefix/share/applications/plexton.desktop" || fail "desktop entry"
+
+cd /
+start_plexton "$log" "$work/prefix/bin/plexton"
+sleep 1
+grep -q "Couldn't load texture" "$log" && fail "the installed program misses textures"
+created=$(grep -c '^Created texture' "$log" || true)
+[ "$created" -eq 16 ] || fail "$created textures created, expected 16"
+[ -z "$(alert_windows)" ] || fail "an alert opened"
+
+"$build/tests/close_window" "$window"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 1 ] || fail "exit status $status through the launcher, expected 1"
+echo "PASS"
