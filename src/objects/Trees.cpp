@@ -6,7 +6,9 @@
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,41 @@ const float turnDegrees = 25.0f;
 // Appends text, dropping what would overrun the buffer and its terminator.
 void appendBounded(char* buffer, int& length, const char* text) {
     for (; *text && length < lsystemBufferSize - 1; ++text) buffer[length++] = *text;
+}
+
+// The prism's vertices in drawSegment's order: two triangles, then the left
+// slope, the right slope and the bottom.
+const float segmentVertices[18][3] = {
+    {-0.5f, -0.25f, 0.0f},    {0.5f, -0.25f, 0.0f},     {0.0f, 0.25f, 0.0f},      {0.5f, -0.25f, -0.125f},
+    {-0.5f, -0.25f, -0.125f}, {0.0f, 0.25f, -0.125f},   {0.0f, 0.25f, -0.125f},   {-0.5f, -0.25f, -0.125f},
+    {-0.5f, -0.25f, 0.0f},    {0.0f, 0.25f, 0.0f},      {0.0f, 0.25f, 0.0f},      {0.5f, -0.25f, 0.0f},
+    {0.5f, -0.25f, -0.125f},  {0.0f, 0.25f, -0.125f},   {-0.5f, -0.25f, -0.125f}, {0.5f, -0.25f, -0.125f},
+    {0.5f, -0.25f, 0.0f},     {-0.5f, -0.25f, 0.0f}};
+
+// Where the turtle stands in the XY plane and how far it has turned about Z
+// (degrees, counter-clockwise as glRotatef turns).
+struct TurtlePlace {
+    double x = 0.0, y = 0.0, degrees = 0.0;
+};
+
+// One prism as triangles; each quad (a, b, c, d) becomes (a, b, c) and (a, c, d).
+void emitSegment(const TurtlePlace& place) {
+    const double radians = place.degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    auto vertex = [&](int index) {
+        const float* v = segmentVertices[index];
+        glVertex3f(static_cast<float>(place.x + c * v[0] - s * v[1]), static_cast<float>(place.y + s * v[0] + c * v[1]),
+                   v[2]);
+    };
+    for (int i = 0; i < 6; ++i) vertex(i);
+    for (int quad = 6; quad < 18; quad += 4) {
+        vertex(quad);
+        vertex(quad + 1);
+        vertex(quad + 2);
+        vertex(quad);
+        vertex(quad + 2);
+        vertex(quad + 3);
+    }
 }
 
 } // namespace
@@ -131,11 +168,50 @@ void PrettyTrees::interpretTurtle() {
     }
 }
 
+void PrettyTrees::interpretTurtleFlattened() {
+    std::vector<TurtlePlace> stack;
+    TurtlePlace place;
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; lsystemString[i]; ++i) {
+        switch (lsystemString[i]) {
+        case 'F': {
+            const double radians = place.degrees * 3.14159265358979323846 / 180.0;
+            place.x -= std::sin(radians) * segmentStep;
+            place.y += std::cos(radians) * segmentStep;
+            if (i < trunkCharacters)
+                glColor3f(0.5f, 0.5f, 0.25f);
+            else
+                glColor3f(0.0f, 1.0f, 0.0f);
+            emitSegment(place);
+            break;
+        }
+        case '+':
+            place.degrees -= turnDegrees;
+            break;
+        case '-':
+            place.degrees += turnDegrees;
+            break;
+        case '[':
+            stack.push_back(place);
+            break;
+        case ']':
+            if (!stack.empty()) {
+                place = stack.back();
+                stack.pop_back();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    glEnd();
+}
+
 void PrettyTrees::render(DrawContext&) {
     if (!listBuilt) {
         displayList = glGenLists(1);
         glNewList(displayList, GL_COMPILE);
-        interpretTurtle();
+        interpretTurtleFlattened();
         glEndList();
         listBuilt = true;
     }

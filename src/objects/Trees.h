@@ -35,6 +35,12 @@ public:
 
     // The turtle's GL commands for lsystemString, read in the XY plane.
     void interpretTurtle();
+    // What the display list holds: the same prisms and colours in one
+    // GL_TRIANGLES batch (each quad as two triangles), the turtle's moves
+    // applied to the vertices here instead of on the matrix stack. Matrix
+    // commands and separate batches in a list make Mesa replay it as 1440
+    // draws per copy of the bush, each with its own allocations.
+    void interpretTurtleFlattened();
     // One small triangular prism around the turtle's origin.
     void drawSegment();
 };

@@ -9,8 +9,8 @@
 //
 // The last line is always
 //   town_ms=<f> empty_ms=<f> allocs_per_frame=<f> first_frame_ms=<f>
-// so scripts can read it. Set PLEXTON_BENCH_TRACE=1 to print a backtrace of
-// every C++ allocation made during the measured town frames.
+// so scripts can read it. Set PLEXTON_BENCH_TRACE=1 to list where the
+// allocations of the measured town frames come from.
 #include "app/ControlPanel.h"
 #include "app/ProgramEntry.h"
 #include "app/TownViewWidget.h"
@@ -24,6 +24,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -33,8 +34,19 @@
 #include <ctime>
 #include <execinfo.h>
 #include <new>
+#include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
+
+// Under callgrind (--instr-atstart=no) only the measured town frames are
+// profiled; without valgrind's headers these do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 // ---------------------------------------------------------------------------
 // Allocation counting. Every malloc-family call in the process, the GL driver
@@ -54,25 +66,63 @@ namespace {
 
 std::atomic<unsigned long> mallocCalls{0};
 std::atomic<unsigned long> cxxAllocations{0};
-// Backtraces of C++ allocations, while the measured town frames run.
+
+// Allocation sites, gathered while the measured town frames run when
+// PLEXTON_BENCH_TRACE is set: every malloc-family call is keyed by the
+// return addresses on its stack that lie in this executable (where all of
+// the program's code is), so a driver allocation is charged to the GL call
+// of ours that caused it. A fixed table, so tracing allocates nothing.
+extern "C" char __executable_start;
+extern "C" char etext;
+constexpr int traceDepth = 10;
+constexpr int traceSlots = 4096;
+struct TraceEntry {
+    uintptr_t frames[traceDepth]; // offsets into the executable; 0 ends
+    unsigned long count;
+};
+TraceEntry traceTable[traceSlots];
 std::atomic<bool> tracing{false};
+std::atomic_flag traceLock = ATOMIC_FLAG_INIT;
+unsigned long traceOverflow = 0;
 thread_local bool insideTrace = false;
 
-void countMalloc() { mallocCalls.fetch_add(1, std::memory_order_relaxed); }
-
-void countNew() {
-    cxxAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (!tracing.load(std::memory_order_relaxed) || insideTrace) return;
+__attribute__((noinline)) void traceAllocation() {
+    if (insideTrace) return;
     insideTrace = true;
-    void* frames[32];
-    int depth = backtrace(frames, 32);
-    static const char heading[] = "--- C++ allocation during a steady frame:\n";
-    ssize_t ignored = write(2, heading, sizeof heading - 1);
-    (void)ignored;
-    // Writes straight to the descriptor, allocating nothing.
-    backtrace_symbols_fd(frames, depth, 2);
+    void* stack[64];
+    int depth = backtrace(stack, 64);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(&__executable_start);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(&etext);
+    uintptr_t key[traceDepth] = {};
+    int kept = 0;
+    for (int i = 0; i < depth && kept < traceDepth; ++i) {
+        uintptr_t address = reinterpret_cast<uintptr_t>(stack[i]);
+        if (address >= start && address < end) key[kept++] = address - start;
+    }
+    uintptr_t hash = 1469598103934665603ull;
+    for (int i = 0; i < kept; ++i) hash = (hash ^ key[i]) * 1099511628211ull;
+    while (traceLock.test_and_set(std::memory_order_acquire)) {
+    }
+    int slot = static_cast<int>(hash % traceSlots);
+    for (int probe = 0; probe < traceSlots; ++probe, slot = (slot + 1) % traceSlots) {
+        TraceEntry& entry = traceTable[slot];
+        if (entry.count == 0) std::memcpy(entry.frames, key, sizeof key);
+        if (std::memcmp(entry.frames, key, sizeof key) == 0) {
+            ++entry.count;
+            break;
+        }
+        if (probe == traceSlots - 1) ++traceOverflow;
+    }
+    traceLock.clear(std::memory_order_release);
     insideTrace = false;
 }
+
+void countMalloc() {
+    mallocCalls.fetch_add(1, std::memory_order_relaxed);
+    if (tracing.load(std::memory_order_relaxed)) traceAllocation();
+}
+
+void countNew() { cxxAllocations.fetch_add(1, std::memory_order_relaxed); }
 
 void* allocateOrThrow(size_t size) {
     countNew();
@@ -213,20 +263,79 @@ struct Measurement {
     double mallocCallsPerFrame;
 };
 
-Measurement measure(TownViewWidget* view, int warmUp, int frames, bool trace) {
+Measurement measure(TownViewWidget* view, int warmUp, int frames, bool trace, bool profile) {
     for (int i = 0; i < warmUp; ++i) drawFrame(view);
     unsigned long cxxBefore = cxxAllocations.load();
     unsigned long mallocBefore = mallocCalls.load();
     tracing.store(trace);
+    if (profile) CALLGRIND_START_INSTRUMENTATION;
     Clock::time_point start = Clock::now();
     for (int i = 0; i < frames; ++i) drawFrame(view);
     double elapsed = millisecondsSince(start);
+    if (profile) CALLGRIND_STOP_INSTRUMENTATION;
     tracing.store(false);
     Measurement result;
     result.msPerFrame = elapsed / frames;
     result.cxxAllocationsPerFrame = static_cast<double>(cxxAllocations.load() - cxxBefore) / frames;
     result.mallocCallsPerFrame = static_cast<double>(mallocCalls.load() - mallocBefore) / frames;
     return result;
+}
+
+// Lists the traced allocation sites, most frequent first: the innermost
+// frame in the program's sources (src/), else the innermost other frame of
+// this executable, else the driver's own threads.
+void printAllocationSites(int frames) {
+    std::vector<uintptr_t> offsets;
+    for (const TraceEntry& entry : traceTable)
+        for (int i = 0; entry.count && i < traceDepth && entry.frames[i]; ++i) offsets.push_back(entry.frames[i]);
+    char listName[] = "/tmp/plexton-bench-XXXXXX";
+    int listFile = mkstemp(listName);
+    if (listFile < 0) return;
+    FILE* list = fdopen(listFile, "w");
+    // Return addresses point past the call; one byte back is the call's line.
+    for (uintptr_t offset : offsets) std::fprintf(list, "%#lx\n", static_cast<unsigned long>(offset - 1));
+    std::fclose(list);
+    std::string command = "addr2line -C -f -e /proc/" + std::to_string(getpid()) + "/exe < " + listName;
+    FILE* names = popen(command.c_str(), "r");
+    std::vector<std::string> where; // "function at file:line", in the order of offsets
+    char function[4096], place[4096];
+    while (names && std::fgets(function, sizeof function, names) && std::fgets(place, sizeof place, names)) {
+        function[std::strcspn(function, "\n")] = '\0';
+        place[std::strcspn(place, "\n")] = '\0';
+        where.push_back(std::string(function) + " at " + place);
+    }
+    if (names) pclose(names);
+    std::remove(listName);
+    if (where.size() != offsets.size()) {
+        std::printf("allocation sites: addr2line failed\n");
+        return;
+    }
+    std::vector<std::pair<std::string, unsigned long>> sites;
+    size_t next = 0;
+    for (const TraceEntry& entry : traceTable) {
+        if (!entry.count) continue;
+        std::string site, fallback;
+        for (int i = 0; i < traceDepth && entry.frames[i]; ++i, ++next) {
+            const std::string& frame = where[next];
+            bool hook = frame.find("tools/bench/") != std::string::npos &&
+                        frame.find("drawFrame") == std::string::npos;
+            if (site.empty() && frame.find("/src/") != std::string::npos) site = frame;
+            if (fallback.empty() && !hook) fallback = frame;
+        }
+        if (site.empty()) site = fallback.empty() ? "(the driver's own threads)" : fallback;
+        bool found = false;
+        for (auto& known : sites)
+            if (known.first == site) {
+                known.second += entry.count;
+                found = true;
+            }
+        if (!found) sites.emplace_back(site, entry.count);
+    }
+    std::sort(sites.begin(), sites.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::printf("allocation sites of the measured town frames (malloc-family calls per frame):\n");
+    for (const auto& site : sites)
+        std::printf("  %10.2f  %s\n", static_cast<double>(site.second) / frames, site.first.c_str());
+    if (traceOverflow) std::printf("  (%lu calls not recorded: table full)\n", traceOverflow);
 }
 
 int framesFromArguments(int argc, char** argv) {
@@ -281,13 +390,13 @@ int main(int argc, char** argv) {
                 firstFrameFromMainMs, textureCache.size());
 
     // Warm-up: display lists, shader uniforms and the driver's caches settle.
-    const int warmUp = frames < 20 ? frames : 20;
-    Measurement town = measure(view, warmUp, frames, trace);
+    const int warmUp = 20;
+    Measurement town = measure(view, warmUp, frames, trace, true);
 
     // Sky and ground only: the two free cameras stay, since the view rides one.
     std::vector<PlexObject*> onlyCameras{program.flyCamera, program.map};
     worldObjects.swap(onlyCameras);
-    Measurement empty = measure(view, warmUp, frames, false);
+    Measurement empty = measure(view, warmUp, frames, false, false);
     worldObjects.swap(onlyCameras);
 
     std::printf("frames measured: %d, after %d warm-up frames each\n", frames, warmUp);
@@ -297,6 +406,7 @@ int main(int argc, char** argv) {
     std::printf("empty: %.3f ms/frame; C++ allocations (operator new) %.2f/frame; malloc calls, "
                 "GL driver and GLU included, %.2f/frame\n",
                 empty.msPerFrame, empty.cxxAllocationsPerFrame, empty.mallocCallsPerFrame);
+    if (trace) printAllocationSites(frames);
     std::printf("town_ms=%.3f empty_ms=%.3f allocs_per_frame=%.2f first_frame_ms=%.1f\n", town.msPerFrame,
                 empty.msPerFrame, town.cxxAllocationsPerFrame, firstFrameMs);
     program.panel->window->hide();

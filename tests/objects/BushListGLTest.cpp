@@ -1,0 +1,152 @@
+// The bush's display list is compiled from the turtle with its moves applied
+// to the vertices on the CPU. These tests hold it to the picture the
+// turtle's own GL commands (matrix moves and separate batches) draw.
+#include "app/DrawContext.h"
+#include "core/Platform.h"
+#include "objects/Trees.h"
+#include "render/GL.h"
+#include "render/SearchPaths.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Draws one flat copy of a bush: from its compiled list, or straight from
+// the turtle's commands.
+class OneCopy : public PlexObject {
+public:
+    PrettyTrees* tree;
+    bool fromList;
+
+    OneCopy(PrettyTrees* tree, bool fromList, int& counter)
+        : PlexObject("OneCopy", counter), tree(tree), fromList(fromList) {}
+
+    void render(DrawContext&) override {
+        glPushMatrix();
+        glNormal3f(0.0f, 0.0f, 1.0f);
+        if (fromList)
+            glCallList(tree->displayList);
+        else
+            tree->interpretTurtle();
+        glPopMatrix();
+    }
+};
+
+// The whole bush as render draws it, with the turtle's commands in place of the list.
+class TurtleBush : public PlexObject {
+public:
+    PrettyTrees* tree;
+
+    TurtleBush(PrettyTrees* tree, int& counter) : PlexObject("TurtleBush", counter), tree(tree) {}
+
+    void render(DrawContext&) override {
+        glPushMatrix();
+        glNormal3f(0.0f, 0.0f, 1.0f);
+        for (float angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
+            glPushMatrix();
+            glRotatef(angle, 0.0f, 1.0f, 0.0f);
+            glPushMatrix();
+            tree->interpretTurtle();
+            glPopMatrix();
+            glPopMatrix();
+        }
+        glPopMatrix();
+    }
+};
+
+struct Comparison {
+    int bushPixels = 0; // covered by the bush in either picture
+    int differing = 0; // some channel apart by more than a rounding step
+};
+
+bool apart(const int p[3], const int q[3]) {
+    return std::abs(p[0] - q[0]) > 2 || std::abs(p[1] - q[1]) > 2 || std::abs(p[2] - q[2]) > 2;
+}
+
+// a and b against each other, where either differs from the empty scene.
+Comparison compare(ViewHarness& harness, const std::vector<unsigned char>& empty, const std::vector<unsigned char>& a,
+                   const std::vector<unsigned char>& b) {
+    Comparison result;
+    for (int y = 0; y < harness.height(); ++y)
+        for (int x = 0; x < harness.width(); ++x) {
+            int e[3], p[3], q[3];
+            harness.pixelAt(empty, x, y, e);
+            harness.pixelAt(a, x, y, p);
+            harness.pixelAt(b, x, y, q);
+            if (!apart(p, e) && !apart(q, e)) continue;
+            ++result.bushPixels;
+            if (apart(p, q)) ++result.differing;
+        }
+    return result;
+}
+
+std::vector<unsigned char> drawOnly(ViewHarness& harness, PlexObject* object) {
+    worldObjects.clear();
+    worldObjects.push_back(harness.camera);
+    if (object) worldObjects.push_back(object);
+    harness.drawFrame();
+    return harness.readPixels();
+}
+
+class BushList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureGLContext();
+        captureAlerts();
+        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+    }
+    void TearDown() override { setAlertHandler(nullptr); }
+};
+
+} // namespace
+
+// One copy, seen square on and from aside, so a turn the wrong way or a
+// step along the wrong axis shows: the plant is not symmetric.
+TEST_F(BushList, OneCopyMatchesTheTurtle) {
+    int counter = 1;
+    PrettyTrees tree;
+    OneCopy fromList(&tree, true, counter), fromTurtle(&tree, false, counter);
+    ViewHarness harness;
+    drawOnly(harness, &tree); // compiles the list
+    ASSERT_TRUE(tree.listBuilt);
+
+    const struct {
+        const char* name;
+        float eye[3], target[3];
+    } views[] = {
+        {"in front", {0, 7, 22}, {0, 7, 0}},
+        {"behind", {0, 7, -22}, {0, 7, 0}},
+        {"from above aside", {15, 20, 12}, {0, 7, 0}},
+    };
+    for (const auto& view : views) {
+        harness.lookFrom(view.eye[0], view.eye[1], view.eye[2], view.target[0], view.target[1], view.target[2]);
+        auto empty = drawOnly(harness, nullptr);
+        auto listed = drawOnly(harness, &fromList);
+        auto turtle = drawOnly(harness, &fromTurtle);
+        Comparison c = compare(harness, empty, listed, turtle);
+        // The plant fills a good part of the view.
+        EXPECT_GT(c.bushPixels, harness.width() * harness.height() / 50) << view.name << ": " << c.bushPixels;
+        // Edges may round a pixel differently; nothing else may differ.
+        EXPECT_LT(c.differing, c.bushPixels / 100 + 10) << view.name << ": " << c.differing << " of " << c.bushPixels;
+    }
+    worldObjects.clear();
+}
+
+TEST_F(BushList, WholeBushMatchesTheTurtle) {
+    int counter = 1;
+    PrettyTrees tree;
+    TurtleBush turtle(&tree, counter);
+    ViewHarness harness;
+    harness.lookFrom(14, 12, 18, 0, 7, 0);
+    auto empty = drawOnly(harness, nullptr);
+    auto listed = drawOnly(harness, &tree);
+    auto reference = drawOnly(harness, &turtle);
+    Comparison c = compare(harness, empty, listed, reference);
+    EXPECT_GT(c.bushPixels, harness.width() * harness.height() / 50) << c.bushPixels;
+    EXPECT_LT(c.differing, c.bushPixels / 100 + 10) << c.differing << " of " << c.bushPixels;
+    worldObjects.clear();
+}
