@@ -57,11 +57,6 @@ const std::string& directory() {
 
 std::string fixture(const std::string& name) { return directory() + "/" + name; }
 
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 const char* const notRgb = "The image is not in RGB\n";
 
 // ---------------------------------------------------------------- names

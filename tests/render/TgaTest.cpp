@@ -40,11 +40,6 @@ Decoded decode(const Bytes& file, int components) {
     return result;
 }
 
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 TgaHeader header(int type, int width, int height, int depth, int descriptor = 0) {
     TgaHeader h;
     h.imageType = type;

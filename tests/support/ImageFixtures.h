@@ -8,6 +8,12 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Bytes of a then b, for building files piece by piece.
+inline Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // A fresh directory under /tmp, removed with everything in it when the test
 // process ends.
 std::string makeFixtureDirectory();
