@@ -1,12 +1,18 @@
 // Blended particle squares, fragment stage: the texture on unit
-// ParticleTexture times the particle's colour. The image is opaque, so the
-// alpha is the colour's: the particle fades as its life runs out. This is
-// what the fixed-function modulate mode gives, so a fountain looks the same
-// when the pair cannot be built.
+// ParticleTexture times the particle's colour. The particle image is an
+// opaque glow on black, so its brightness serves as coverage: the black
+// surround blends away and the square shows as a round spark. The colour's
+// alpha (the particle's remaining life) scales it, so the particle fades as
+// its life runs out. Fully clear fragments leave no depth behind to hide
+// the sparks drawn after them.
 uniform sampler2D ParticleTexture;
 varying vec4 particleColour;
 void main()
 {
     vec4 texel = texture2D(ParticleTexture, gl_TexCoord[0].st);
-    gl_FragColor = texel * particleColour;
+    float coverage = max(max(texel.r, texel.g), texel.b) * texel.a;
+    float alpha = particleColour.a * coverage;
+    if (alpha < 0.004)
+        discard;
+    gl_FragColor = vec4(texel.rgb * particleColour.rgb, alpha);
 }

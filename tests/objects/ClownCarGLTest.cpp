@@ -1,0 +1,160 @@
+#include "objects/ClownCar.h"
+
+#include "app/TownViewWidget.h"
+#include "core/Platform.h"
+#include "render/GL.h"
+#include "render/SearchPaths.h"
+#include "support/MovingThingsFixtures.h"
+#include "support/TestSupport.h"
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool isOrange(const int c[3]) { return c[0] > 150 && c[0] > c[1] + 30 && c[1] > c[2] + 20; }
+bool isPaleCyan(const int c[3]) { return c[1] > c[0] + 10 && c[2] > c[0] + 10 && c[0] > 100; }
+bool isBlack(const int c[3]) { return c[0] < 30 && c[1] < 30 && c[2] < 30; }
+
+class ClownCarView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureGLContext();
+        captureAlerts();
+        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+        ClownCar::shaderProgram = 0;
+        ClownCar::shaderTried = false;
+    }
+    void TearDown() override { setAlertHandler(nullptr); }
+
+    // Walks from a window point in one direction while the colour passes
+    // the test, and returns the first colour that does not.
+    static void walkOut(ViewHarness& harness, const std::vector<unsigned char>& pixels, int x, int y, int dx, int dy,
+                        bool (*inside)(const int[3]), int rgb[3]) {
+        do {
+            x += dx;
+            y += dy;
+            harness.pixelAt(pixels, x, y, rgb);
+        } while (inside(rgb) && x > 0 && y > 0 && x < harness.width() - 1 && y < harness.height() - 1);
+    }
+};
+
+} // namespace
+
+TEST_F(ClownCarView, DrawnAloneShowsOrangeBodyPaleCyanCabinBlackOutlineAndWheels) {
+    ViewHarness harness;
+    addToWorld(new ClownCar(), 0, 5, 0, 0);
+    // Noon: the shading's hour tint is neutral, so the colours show plainly.
+    harness.panel->timeOfDaySlider->value(12);
+    harness.lookFrom(0, 9, 25, 0, 7, 0);
+    harness.drawFrame();
+    auto pixels = harness.readPixels();
+
+    int body[3], cabin[3], wheel[3];
+    colourAt(harness, pixels, -1, 5, 2.5f, body);
+    colourAt(harness, pixels, 0, 8.75f, 2.0f, cabin);
+    colourAt(harness, pixels, -3.5f, 1, 2.5f, wheel);
+    EXPECT_TRUE(isOrange(body)) << body[0] << "," << body[1] << "," << body[2];
+    EXPECT_TRUE(isPaleCyan(cabin)) << cabin[0] << "," << cabin[1] << "," << cabin[2];
+    EXPECT_TRUE(isBlack(wheel)) << wheel[0] << "," << wheel[1] << "," << wheel[2];
+
+    // Leaving the body to the left (tail) and the right (nose), and the
+    // cabin upwards, the first other colour is the black outline.
+    int x, y, edge[3];
+    ASSERT_TRUE(projectToWindow(harness, 0, 4, 2.5f, x, y));
+    walkOut(harness, pixels, x, y, -1, 0, isOrange, edge);
+    EXPECT_TRUE(isBlack(edge)) << "tail " << edge[0] << "," << edge[1] << "," << edge[2];
+    walkOut(harness, pixels, x, y, 1, 0, isOrange, edge);
+    EXPECT_TRUE(isBlack(edge)) << "nose " << edge[0] << "," << edge[1] << "," << edge[2];
+    ASSERT_TRUE(projectToWindow(harness, 0, 8.75f, 2.0f, x, y));
+    walkOut(harness, pixels, x, y, 0, -1, isPaleCyan, edge);
+    EXPECT_TRUE(isBlack(edge)) << "roof " << edge[0] << "," << edge[1] << "," << edge[2];
+}
+
+TEST_F(ClownCarView, SetsTheTimeShiftUniformsAndLeavesTheStateAsItFoundIt) {
+    for (int cull : {0, 1}) {
+        ViewHarness harness;
+        addToWorld(new ClownCar(), 0, 5, 0, 0);
+        harness.panel->timeOfDaySlider->value(14);
+        harness.panel->backfaceCullButton->value(cull);
+        harness.lookFrom(12, 12, 20, 1, 4, 0);
+        harness.drawFrame();
+
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const unsigned int program = ClownCar::shaderProgram;
+        ASSERT_NE(program, 0u);
+        float value[3];
+        glGetUniformfv(program, glGetUniformLocation(program, "timeOfDay"), value);
+        EXPECT_EQ(value[0], 14.0f);
+        glGetUniformfv(program, glGetUniformLocation(program, "SurfaceColor"), value);
+        EXPECT_EQ(value[0], 0.5f); // the cabin's, drawn last
+        EXPECT_EQ(value[1], 1.0f);
+        EXPECT_EQ(value[2], 1.0f);
+        glGetUniformfv(program, glGetUniformLocation(program, "LightPosition"), value);
+        EXPECT_EQ(value[1], 10.0f);
+        EXPECT_EQ(value[2], 4.0f);
+        glGetUniformfv(program, glGetUniformLocation(program, "DiffuseWarm"), value);
+        EXPECT_FLOAT_EQ(value[0], 0.45f);
+
+        GLint current = -1, depthFunc = 0, polygonMode[2] = {0, 0};
+        float lineWidth = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+        glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+        glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+        EXPECT_EQ(current, 0);
+        EXPECT_EQ(depthFunc, GL_LESS);
+        EXPECT_EQ(polygonMode[0], GL_FILL);
+        EXPECT_EQ(polygonMode[1], GL_FILL);
+        EXPECT_EQ(lineWidth, 1.0f);
+        EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+        EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+        EXPECT_EQ(glIsEnabled(GL_CULL_FACE), cull ? GL_TRUE : GL_FALSE);
+    }
+}
+
+TEST_F(ClownCarView, AMissingOrBrokenPairAlertsOnceAndTheCarsAreStillDrawn) {
+    const struct {
+        const char* what;
+        bool broken;
+        const char* alert;
+    } cases[] = {
+        {"missing", false, "Can't travel in time: Couldn't open vertex program file!"},
+        {"broken", true, "Can't travel in time: Could not compile vertex program"},
+    };
+    for (const auto& c : cases) {
+        ClownCar::shaderProgram = 0;
+        ClownCar::shaderTried = false;
+        capturedAlerts().clear();
+        ViewHarness harness;
+        viewProgramTried = true; // only the cars load the pair here
+        shaderSearchPaths = {shaderDirectory("TimeShifted", c.broken)};
+        addToWorld(new ClownCar(), -8, 5, 0, 0);
+        addToWorld(new ClownCar(), 8, 5, 0, 0);
+        harness.lookFrom(0, 9, 30, 0, 5, 0);
+        captureStdout([&] {
+            harness.drawFrame();
+            harness.drawFrame();
+        });
+        // Queued during the frame, shown after it.
+        EXPECT_TRUE(capturedAlerts().empty()) << c.what;
+        showPendingAlerts();
+        ASSERT_EQ(capturedAlerts().size(), 1u) << c.what;
+        EXPECT_EQ(capturedAlerts()[0], c.alert);
+        EXPECT_EQ(ClownCar::shaderProgram, 0u);
+
+        auto pixels = harness.readPixels();
+        for (float x : {-8.0f, 8.0f}) {
+            // Above the horizon, so only the cabin can hide the sky there.
+            int roof[3];
+            colourAt(harness, pixels, x, 9.5f, 0.0f, roof);
+            EXPECT_FALSE(isSkyColour(roof)) << c.what << " car at " << x;
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+        GLint current = -1;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(current, 0);
+    }
+}
