@@ -380,14 +380,20 @@ int main(int argc, char** argv) {
     glFinish();
     const double firstFrameMs = millisecondsSinceProcessStart();
     const double firstFrameFromMainMs = millisecondsSince(mainStart);
+    // On a busy machine the wall time waits for other processes; the CPU
+    // time of all this process's threads says what the start-up itself costs.
+    timespec cpu;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const double firstFrameCpuMs = static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1.0e6;
 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     std::printf("renderer: %s\n", renderer ? renderer : "(unknown)");
     std::printf("GL version: %s\n", version ? version : "(unknown)");
     std::printf("view: %dx%d pixels; %zu world objects\n", view->pixel_w(), view->pixel_h(), worldObjects.size());
-    std::printf("first frame: %.1f ms after process start (%.1f ms after main), %zu textures loaded\n", firstFrameMs,
-                firstFrameFromMainMs, textureCache.size());
+    std::printf("first frame: %.1f ms after process start (%.1f ms after main, %.1f ms of CPU time), "
+                "%zu textures loaded\n",
+                firstFrameMs, firstFrameFromMainMs, firstFrameCpuMs, textureCache.size());
 
     // Warm-up: display lists, shader uniforms and the driver's caches settle.
     const int warmUp = 20;
