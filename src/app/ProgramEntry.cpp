@@ -6,6 +6,7 @@
 #include "cameras/FlyCamera.h"
 #include "cameras/Map.h"
 #include "render/SearchPaths.h"
+#include "render/Texture.h"
 
 void fillSearchPaths() {
     for (const char* directory : {".", "..", "Textures/signs", "../Textures/signs", "Textures/Textures",
@@ -15,6 +16,7 @@ void fillSearchPaths() {
 }
 
 Program startProgram() {
+    limitImageSizes();
     fillSearchPaths();
     buildTown();
 
