@@ -1,6 +1,5 @@
 #include "objects/ClownCar.h"
 
-#include "app/TownViewWidget.h"
 #include "core/Platform.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"
@@ -129,7 +128,9 @@ TEST_F(ClownCarView, AMissingOrBrokenPairAlertsOnceAndTheCarsAreStillDrawn) {
         ClownCar::shaderTried = false;
         capturedAlerts().clear();
         ViewHarness harness;
-        viewProgramTried = true; // only the cars load the pair here
+        // An empty frame first, so the view has loaded its own program
+        // (it may not have drawn yet) before the pair goes missing.
+        harness.drawFrame();
         shaderSearchPaths = {shaderDirectory("TimeShifted", c.broken)};
         addToWorld(new ClownCar(), -8, 5, 0, 0);
         addToWorld(new ClownCar(), 8, 5, 0, 0);

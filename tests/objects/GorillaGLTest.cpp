@@ -156,6 +156,9 @@ TEST_F(GorillaView, AMissingOrBrokenPairAlertsOnceAndThePictureStillShows) {
         MrGorilla::shaderTried = false;
         capturedAlerts().clear();
         ViewHarness harness;
+        // An empty frame first, so the view has loaded its own program
+        // (it may not have drawn yet) before the pair goes missing.
+        harness.drawFrame();
         shaderSearchPaths = {shaderDirectory("BillTrans", c.broken)};
         addToWorld(new MrGorilla(-30, 0, 0, 50, 100), 0, 0, 0, 0);
         addToWorld(new MrGorilla(30, 0, 0, 50, 100), 0, 0, 0, 0);

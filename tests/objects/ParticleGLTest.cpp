@@ -175,6 +175,9 @@ TEST_F(ParticleView, AMissingOrBrokenPairAlertsOnceAndParticlesStillShow) {
         ParticleSystem::shaderTried = false;
         capturedAlerts().clear();
         ViewHarness harness;
+        // An empty frame first, so the view has loaded its own program
+        // (it may not have drawn yet) before the pair goes missing.
+        harness.drawFrame();
         shaderSearchPaths = {shaderDirectory("TranspTexture", c.broken)};
         ParticleSystem* first = stillParticle(1.0f);
         ParticleSystem* second = stillParticle(1.0f);
