@@ -378,8 +378,10 @@ int main(int argc, char** argv) {
     }
     view->make_current();
     glFinish();
-    const double firstFrameMs = millisecondsSinceProcessStart();
     const double firstFrameFromMainMs = millisecondsSince(mainStart);
+    double firstFrameMs = millisecondsSinceProcessStart();
+    // Without /proc the count starts at main, a few milliseconds late.
+    if (firstFrameMs < 0.0) firstFrameMs = firstFrameFromMainMs;
     // On a busy machine the wall time waits for other processes; the CPU
     // time of all this process's threads says what the start-up itself costs.
     timespec cpu;
