@@ -118,8 +118,8 @@ TEST_F(Buildings, HouseDrawsPlainWhereAPictureIsMissing) {
     const Vec3 parts[] = {wall, door, roof};
     for (int missing = 0; missing < 3; ++missing) {
         TexturesHidden hidden;
-        char pattern[] = "/tmp/plexton-textures-XXXXXX";
-        std::string directory = mkdtemp(pattern);
+        ScratchDirectory scratch;
+        const std::string& directory = scratch.path;
         for (int i = 0; i < 3; ++i)
             if (i != missing) {
                 std::string source = std::string(PLEXTON_BINARY_DIR "/Textures/Textures/") + pictures[i];
@@ -243,9 +243,9 @@ TEST_F(Buildings, StoreSignShaderIsLoadedOnceOrAlertsOnce) {
     addToWorld(&second, 60, 0, 0, 0);
     harness->lookFrom(30, 8, -90, 30, 8, 0);
     for (const auto& c : cases) {
+        ScratchDirectory scratch;
         if (!c.vertexText || *c.vertexText) {
-            char pattern[] = "/tmp/plexton-shaders-XXXXXX";
-            std::string directory = mkdtemp(pattern);
+            const std::string& directory = scratch.path;
             if (c.vertexText) {
                 for (const char* name : {"ProcBump.vert", "ProcBump.frag"}) {
                     FILE* file = std::fopen((directory + "/" + name).c_str(), "w");

@@ -37,11 +37,9 @@ bool allFinite(GLenum name, int count) {
     return true;
 }
 
-// A shader directory for one case: empty, or holding a pair whose vertex
-// stage does not compile.
-std::string shaderDirectory(bool broken) {
-    char pattern[] = "/tmp/plexton-shaders-XXXXXX";
-    std::string directory = mkdtemp(pattern);
+// Fills a shader directory for one case: empty, or with a pair whose
+// vertex stage does not compile.
+void fillShaderDirectory(const std::string& directory, bool broken) {
     if (broken) {
         const char* names[] = {"BillTrans.vert", "BillTrans.frag"};
         for (const char* name : names) {
@@ -50,7 +48,6 @@ std::string shaderDirectory(bool broken) {
             std::fclose(file);
         }
     }
-    return directory;
 }
 
 class Trees : public SceneTest {};
@@ -291,7 +288,9 @@ TEST_F(Trees, BillboardShaderFailureAlertsOnceAndTheTreesStillDraw) {
     for (const auto& c : cases) {
         BillTree::shaderProgram = 0;
         BillTree::shaderTried = false;
-        shaderSearchPaths = {shaderDirectory(c.broken)};
+        ScratchDirectory directory;
+        fillShaderDirectory(directory.path, c.broken);
+        shaderSearchPaths = {directory.path};
         capturedAlerts().clear();
 
         captureStdout([&] {

@@ -12,6 +12,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+// A fresh directory under /tmp, removed with everything in it at the end.
+struct ScratchDirectory {
+    std::string path;
+    ScratchDirectory() {
+        char pattern[] = "/tmp/plexton-scratch-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~ScratchDirectory() { std::filesystem::remove_all(path); }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+};
+
 // One view window for a whole test program: each test starts from an empty
 // world seen by the fly camera, with culling on at the default hour, the real
 // shader directory and the generated textures. (A fresh view for every test
