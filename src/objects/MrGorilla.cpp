@@ -2,6 +2,7 @@
 
 #include "app/DrawContext.h"
 #include "core/Platform.h"
+#include "render/DrawHelpers.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
@@ -62,17 +63,7 @@ void MrGorilla::renderAfter(DrawContext&) {
 
     glNormal3f(0.0f, 0.0f, 1.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
-    glNormal3f(0.0f, 0.0f, 1.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-halfWidth, 0.0f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(halfWidth, 0.0f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(halfWidth, height, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-halfWidth, height, 0.0f);
-    glEnd();
+    drawStandingQuad(halfWidth, height);
 
     glUseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);

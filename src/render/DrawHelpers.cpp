@@ -60,3 +60,17 @@ void drawCube(double x, double y, double z, double size) {
     drawPolygon(4, x0, y0, z0, x0, y0, z1, x1, y0, z1, x1, y0, z0);  // bottom
     drawPolygon(-4, x0, y1, z0, x0, y1, z1, x1, y1, z1, x1, y1, z0); // top
 }
+
+void drawStandingQuad(float halfWidth, float height) {
+    glBegin(GL_QUADS);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-halfWidth, 0.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(halfWidth, 0.0f, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(halfWidth, height, 0.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-halfWidth, height, 0.0f);
+    glEnd();
+}

@@ -11,3 +11,7 @@ void drawPolygon(int count, double x1, double y1, double z1, double x2, double y
 // An axis-aligned cube around (x, y, z) with outward normals, every face
 // carrying the whole texture.
 void drawCube(double x, double y, double z, double size);
+
+// A picture standing on the origin: a quad in the XY plane from -halfWidth to
+// halfWidth and from 0 to height, facing +Z, carrying the whole texture.
+void drawStandingQuad(float halfWidth, float height);
