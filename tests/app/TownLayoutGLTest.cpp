@@ -16,6 +16,7 @@
 #include "objects/Train.h"
 #include "objects/Trees.h"
 #include "render/SearchPaths.h"
+#include "support/TestSupport.h"
 
 #include <FL/Fl_Browser.H>
 
@@ -31,6 +32,7 @@ bool is(PlexObject* object) {
 }
 
 TEST(TownLayout, ProgramEntryBuildsTheTownInOrderWithItsCamerasAndLists) {
+    openTestDisplay();
     Program program = startProgram();
 
     EXPECT_EQ(textureSearchPaths,

@@ -10,15 +10,23 @@ fail() {
 
 # start_plexton LOG [program]: starts the program in the background; sets pid and window.
 start_plexton() {
-  local log=$1 program=${2:-./plexton}
-  "$program" > "$log" 2>&1 &
-  pid=$!
+  local log=$1 program=${2:-./plexton} attempt
   window=""
-  for _ in $(seq 1 200); do
-    window=$(xdotool search --name '^Plexton!$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed: $(cat "$log")"
-    sleep 0.1
+  for attempt in 1 2 3; do
+    "$program" > "$log" 2>&1 &
+    pid=$!
+    for _ in $(seq 1 200); do
+      window=$(xdotool search --name '^Plexton!$' 2>/dev/null | head -n 1 || true)
+      [ -n "$window" ] && break 2
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && break
+    # A busy virtual display now and then refuses a connection; that is the
+    # one early end worth another try.
+    grep -q "Can't open display" "$log" || fail "the program ended before its window showed: $(cat "$log")"
+    echo "the display refused the program on attempt $attempt" >&2
+    sleep 0.5
   done
   [ -n "$window" ] || fail "no window titled Plexton!"
   # Let the first frames (and texture loading) happen.

@@ -7,6 +7,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Gl_Window.H>
+#include <FL/x.H>
 
 #include <cmath>
 #include <cstdio>
@@ -51,13 +52,28 @@ void recordAlert(const char* text) { capturedAlerts().push_back(text); }
 
 } // namespace
 
+void openTestDisplay() {
+    if (fl_display) return;
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "GL tests need a display; run them through scripts/test\n");
+        std::abort();
+    }
+    for (int attempt = 1; attempt <= 50; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            if (attempt > 1) std::fprintf(stderr, "display opened on attempt %d\n", attempt);
+            fl_open_display(display);
+            return;
+        }
+        usleep(100000);
+    }
+    std::fprintf(stderr, "cannot open the display %s\n", std::getenv("DISPLAY"));
+    std::abort();
+}
+
 void ensureGLContext() {
     static ContextWindow* window = nullptr;
     if (!window) {
-        if (!std::getenv("DISPLAY")) {
-            std::fprintf(stderr, "GL tests need a display; run them through scripts/test\n");
-            std::abort();
-        }
+        openTestDisplay();
         window = new ContextWindow();
         waitUntilShown(window);
     }
@@ -77,6 +93,7 @@ void captureAlerts() {
 ViewHarness::ViewHarness() : ViewHarness(std::vector<PlexObject*>()) {}
 
 ViewHarness::ViewHarness(const std::vector<PlexObject*>& listed) {
+    openTestDisplay();
     worldObjects.clear();
     for (PlexObject* object : listed) addToWorld(object, 0, 0, 0, 0);
     camera = new FlyCamera();

@@ -13,6 +13,11 @@
 // Runs body and returns what it printed on standard output.
 std::string captureStdout(const std::function<void()>& body);
 
+// Connects the toolkit to the display. A busy virtual display now and then
+// refuses a connection, which is no fault of the program: this tries again
+// for a few seconds before giving up.
+void openTestDisplay();
+
 // Makes a GL context current: a small window on the display, kept for the
 // whole test process.
 void ensureGLContext();
