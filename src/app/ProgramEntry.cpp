@@ -6,7 +6,7 @@
 #include "cameras/FlyCamera.h"
 #include "cameras/Map.h"
 #include "render/SearchPaths.h"
-#include "render/Texture.h"
+#include "render/ImageDecode.h"
 
 void fillSearchPaths() {
     for (const char* directory : {".", "..", "Textures/signs", "../Textures/signs", "Textures/Textures",

@@ -1,7 +1,7 @@
 // Image loading without GL: file types from names, the FLTK-backed readers
 // on good and bad files of every format, row flipping, and every image the
 // town ships opening through its own reader.
-#include "render/Texture.h"
+#include "render/ImageDecode.h"
 #include "render/Tga.h"
 #include "support/ImageFixtures.h"
 #include "support/TestSupport.h"
