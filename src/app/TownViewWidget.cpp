@@ -15,10 +15,6 @@
 #include <cstdint>
 #include <string>
 
-uint32_t lastDrawClock = 0;
-unsigned int viewProgram = 0;
-bool viewProgramTried = false;
-
 namespace {
 
 void idleCallback(void* data) { static_cast<TownViewWidget*>(data)->advanceClock(); }
@@ -36,14 +32,6 @@ void setLight(GLenum light, GLenum name, float a, float b, float c, float d) {
 }
 
 } // namespace
-
-uint32_t simulationDelta(double speedup, uint32_t elapsed) {
-    float s = static_cast<float>(speedup);
-    double product = static_cast<double>(s) * static_cast<double>(elapsed);
-    if (!(product > 0.0)) return 0;
-    // Truncated toward zero; only the low 32 bits count.
-    return static_cast<uint32_t>(static_cast<uint64_t>(product));
-}
 
 Color4 skyColorForHour(int hour) {
     if (hour >= 8 && hour <= 15) return Color4(0.7f, 0.7f, 1.0f, 1.0f);
@@ -64,7 +52,7 @@ void sunPositionForHour(int hour, float position[4]) {
 }
 
 TownViewWidget::TownViewWidget(int x, int y, int w, int h, const char* label)
-    : Fl_Gl_Window(x, y, w, h, label), lastIdleClock(realClock()) {
+    : Fl_Gl_Window(x, y, w, h, label), clock(realClock()) {
     mode(FL_DOUBLE | FL_ALPHA | FL_DEPTH);
     Fl::add_idle(idleCallback, this);
 }
@@ -106,14 +94,8 @@ void TownViewWidget::advanceClock() {
     PlexObject* camera = chooseCamera();
     if (camera && camera->idleStep()) damage(redrawDamage);
 
-    uint32_t now = realClock();
-    uint32_t elapsed = now - lastIdleClock;
-    lastIdleClock = now;
     double speedup = panel ? panel->speedupSlider->value() : 1.0;
-    uint32_t delta = simulationDelta(speedup, elapsed);
-    simulatedTime += delta;
-    if (delta != 0)
-        for (PlexObject* object : worldObjects) object->simulateTo(simulatedTime);
+    clock.advance(realClock(), speedup, worldObjects);
     damage(redrawDamage);
 }
 
@@ -158,13 +140,13 @@ void TownViewWidget::draw() {
         context_valid(1);
     }
 
-    if (!viewProgramTried) {
-        viewProgramTried = true;
+    if (!programTried) {
+        programTried = true;
         const char* error = nullptr;
-        viewProgram = loadShaderPair("TimeShifted.vert", "TimeShifted.frag", &error);
-        if (viewProgram == 0) raiseAlert((std::string("Can't travel in time: ") + (error ? error : "")).c_str());
+        program = loadShaderPair("TimeShifted.vert", "TimeShifted.frag", &error);
+        if (program == 0) raiseAlert((std::string("Can't travel in time: ") + (error ? error : "")).c_str());
     }
-    context.defaultProgram = viewProgram;
+    context.defaultProgram = program;
 
     glEnable(GL_TEXTURE_2D);
     if (context.backfaceCull) {

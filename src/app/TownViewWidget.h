@@ -1,10 +1,11 @@
-// The OpenGL view: owns the simulated clock, picks the camera and draws the
-// world each frame.
+// The OpenGL view: drives the simulated clock from the idle callback, picks
+// the camera and draws the world each frame.
 #pragma once
 
 #include "app/DrawContext.h"
 #include "app/ViewCameras.h"
 #include "core/Color.h"
+#include "core/SimulationClock.h"
 
 #include <FL/Fl_Gl_Window.H>
 
@@ -18,8 +19,12 @@ public:
     PlexObject* defaultCamera = nullptr;
     FollowCam followCamera;
     InterestingCam sightCamera;
-    uint32_t lastIdleClock;
-    uint32_t simulatedTime = 0;
+    SimulationClock clock;
+    // Real time at the end of the previous draw; 0 before the first.
+    uint32_t lastDrawClock = 0;
+    // The time-shift program every frame hands to the objects; 0 when it failed.
+    unsigned int program = 0;
+    bool programTried = false;
 
     TownViewWidget(int x, int y, int w, int h, const char* label = nullptr);
     ~TownViewWidget() override;
@@ -34,16 +39,6 @@ public:
     // The idle callback's work: camera input, then the simulated clock.
     void advanceClock();
 };
-
-// Real time at the end of the previous draw; 0 before the first.
-extern uint32_t lastDrawClock;
-// The time-shift program every frame hands to the objects; 0 when it failed.
-extern unsigned int viewProgram;
-extern bool viewProgramTried;
-
-// How far the simulated clock moves for elapsed real milliseconds at a
-// speed-up; the fraction is dropped at every step, never carried.
-uint32_t simulationDelta(double speedup, uint32_t elapsed);
 
 // Sky colour, light 0 ambient level and sun direction (eye coordinates) for
 // an hour of the day.

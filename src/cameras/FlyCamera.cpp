@@ -14,8 +14,6 @@ namespace {
 int flyCameraCounter = 0;
 } // namespace
 
-int lastMouseX = 0, lastMouseY = 0;
-
 FlyCamera::FlyCamera() : PlexObject("FlyCamera", flyCameraCounter) { headlampOn = false; }
 
 void FlyCamera::cameraMatrix(Mat4& out) {

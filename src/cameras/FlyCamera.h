@@ -10,6 +10,8 @@ public:
     Vec3 position{0.0f, 10.0f, 0.0f};
     int lastClock = 0;
     int dragButton = 0; // 1 left, 2 middle, 3 right, 0 none
+    // Mouse position at the previous press or drag.
+    int lastMouseX = 0, lastMouseY = 0;
 
     FlyCamera();
 
@@ -22,6 +24,3 @@ public:
     // Along the eye's own axes: +a left, +b down, +c forward.
     void moveRelative(float a, float b, float c);
 };
-
-// Mouse position at the previous press or drag.
-extern int lastMouseX, lastMouseY;

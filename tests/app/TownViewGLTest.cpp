@@ -183,57 +183,34 @@ TEST_F(TownView, SingularRiddenPlacementReportsEveryFrameWithoutCrashing) {
     }
 }
 
-TEST_F(TownView, IdleStepAdvancesTheSimulatedClockBySpeedup) {
+// The clock's arithmetic has its own table; here only that the idle step
+// feeds it the real clock, the speed-up slider and the world.
+TEST_F(TownView, IdleStepDrivesTheClockFromTheRealClockAndTheSlider) {
     FakeInput input;
     PlexObject mover("NoName", sharedNameCounter);
     CountingBehavior behavior(&mover);
     ViewHarness harness({&mover});
     TownViewWidget* view = harness.panel->view;
-    view->lastIdleClock = 1000;
-    FakeInput::now() = 1000;
-
-    const struct {
-        double speedup;
-        uint32_t elapsed;
-        uint32_t expectedTime;
-        int expectedCalls;
-    } steps[] = {
-        {1.0, 16, 16, 1},
-        {0.0, 500, 16, 1},   // stands still, nothing is stepped
-        {0.2, 4, 16, 1},     // the fraction is dropped
-        {2.0, 16, 48, 2},
-    };
-    for (const auto& step : steps) {
-        harness.panel->speedupSlider->value(step.speedup);
-        FakeInput::now() += step.elapsed;
-        view->advanceClock();
-        EXPECT_EQ(view->simulatedTime, step.expectedTime) << step.speedup;
-        EXPECT_EQ(behavior.calls, step.expectedCalls) << step.speedup;
-    }
-}
-
-TEST_F(TownView, IdleStepSurvivesClockWrapAndLongPauses) {
-    FakeInput input;
-    ViewHarness harness;
-    TownViewWidget* view = harness.panel->view;
-    view->lastIdleClock = 0xFFFFFFF0u;
-    FakeInput::now() = 0x10u; // the real clock wrapped: 32 ms passed
-    view->simulatedTime = 0xFFFFFFF0u;
+    view->clock.lastRealTime = 1000;
+    FakeInput::now() = 1016;
+    harness.panel->speedupSlider->value(2.0);
     view->advanceClock();
-    EXPECT_EQ(view->simulatedTime, 0x10u) << "the simulated clock wraps too";
+    EXPECT_EQ(view->clock.simulatedTime, 32u);
+    EXPECT_EQ(behavior.calls, 1);
+    EXPECT_EQ(behavior.lastTime, 32u);
 
-    harness.panel->speedupSlider->value(3.0);
-    view->lastIdleClock = 0;
-    FakeInput::now() = 0xFFFFFFFFu;
-    view->simulatedTime = 0;
+    harness.panel->speedupSlider->value(0.0);
+    FakeInput::now() = 1500;
     view->advanceClock();
-    EXPECT_EQ(view->simulatedTime, 0xFFFFFFFDu);
+    EXPECT_EQ(view->clock.simulatedTime, 32u) << "speed-up 0 stands still";
+    EXPECT_EQ(view->clock.lastRealTime, 1500u);
+    EXPECT_EQ(behavior.calls, 1);
 }
 
 TEST_F(TownView, FrameRateFromTheSecondFrameOn) {
     FakeInput input;
     ViewHarness harness;
-    lastDrawClock = 0;
+    harness.panel->view->lastDrawClock = 0;
     harness.panel->frameRateOutput->value(0);
     FakeInput::now() = 5000;
     harness.drawFrame();
@@ -258,9 +235,10 @@ TEST_F(TownView, KeysNeverReachTheCameraButTheMouseDoes) {
 
 TEST_F(TownView, MissingShaderPairAlertsOnceAfterTheFrame) {
     ViewHarness harness;
+    TownViewWidget* view = harness.panel->view;
     shaderSearchPaths.clear();
-    viewProgramTried = false;
-    viewProgram = 0;
+    view->programTried = false;
+    view->program = 0;
     harness.drawFrame();
     EXPECT_TRUE(capturedAlerts().empty()) << "no dialog inside the draw";
     EXPECT_TRUE(alertsPending());
@@ -271,7 +249,7 @@ TEST_F(TownView, MissingShaderPairAlertsOnceAfterTheFrame) {
     harness.drawFrame();
     runEventLoopBriefly();
     EXPECT_EQ(capturedAlerts().size(), 1u) << "never retried";
-    EXPECT_EQ(viewProgram, 0u);
+    EXPECT_EQ(view->program, 0u);
     std::vector<unsigned char> pixels = harness.readPixels();
     int top[3];
     harness.pixelAt(pixels, 10, 10, top);
@@ -280,15 +258,16 @@ TEST_F(TownView, MissingShaderPairAlertsOnceAfterTheFrame) {
 
 TEST_F(TownView, ShippedShaderPairLoadsAndLeavesTheTexelWhite) {
     ViewHarness harness;
-    viewProgramTried = false;
-    viewProgram = 0;
+    TownViewWidget* view = harness.panel->view;
+    view->programTried = false;
+    view->program = 0;
     std::string printed = captureStdout([&] { harness.drawFrame(); });
-    EXPECT_NE(viewProgram, 0u);
+    EXPECT_NE(view->program, 0u);
     EXPECT_EQ(printed, "TimeShifted.vert and TimeShifted.frag loaded and linked successfully.\n");
 
     // Untextured objects drawn through the view's program keep their colour:
     // a red quad in front of the eye stays red.
-    glUseProgram(viewProgram);
+    glUseProgram(view->program);
     glBindTexture(GL_TEXTURE_2D, 0);
     glColor3f(1, 0, 0);
     glNormal3f(0, 0, 1);

@@ -40,21 +40,4 @@ TEST(SkyByHour, SunRisesRightStandsOverheadSetsLeft) {
     }
 }
 
-TEST(SimulatedClock, DeltaIsTruncatedAndWraps) {
-    const struct {
-        double speedup;
-        uint32_t elapsed;
-        uint32_t delta;
-    } cases[] = {
-        {1.0, 16, 16},
-        {0.0, 1000, 0},
-        {0.2, 4, 0},   // the fraction is dropped, not carried
-        {0.2, 5, 1},   // 0.2 in single precision is a hair above 0.2
-        {1.4, 10, 13}, // 1.4 in single precision is a hair below 1.4
-        {3.0, 0xFFFFFFFFu, 0xFFFFFFFDu}, // after a very long pause: the low 32 bits
-        {2.6, 100, 259}, // likewise below 2.6
-    };
-    for (const auto& c : cases) EXPECT_EQ(simulationDelta(c.speedup, c.elapsed), c.delta) << c.speedup << " x " << c.elapsed;
-}
-
 } // namespace

@@ -307,7 +307,7 @@ TEST_F(Buildings, StoreSignShaderIsLoadedOnceOrAlertsOnce) {
         }
         GLint current = -1;
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        EXPECT_EQ(static_cast<GLuint>(current), viewProgram) << c.name;
+        EXPECT_EQ(static_cast<GLuint>(current), harness->panel->view->program) << c.name;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
         shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
     }
@@ -365,7 +365,7 @@ TEST_F(Buildings, ParkingLotCoversItsSize) {
 TEST_F(Buildings, ObjectsLeaveTheStateTheyPromise) {
     harness->lookFrom(0, 10, 60, 0, 10, 0);
     harness->drawFrame();
-    ASSERT_NE(viewProgram, 0u);
+    ASSERT_NE(harness->panel->view->program, 0u);
     // Load the pictures once so their ids can be told apart.
     ComHouse1 house;
     Store store(false);
@@ -390,7 +390,7 @@ TEST_F(Buildings, ObjectsLeaveTheStateTheyPromise) {
     };
     for (const auto& c : cases) {
         DrawContext context;
-        context.defaultProgram = viewProgram;
+        context.defaultProgram = harness->panel->view->program;
         context.backfaceCull = 1;
         glEnable(GL_CULL_FACE);
         glUseProgram(0);
@@ -411,7 +411,7 @@ TEST_F(Buildings, ObjectsLeaveTheStateTheyPromise) {
         glGetFloatv(GL_CURRENT_NORMAL, normal);
         EXPECT_EQ(depthAfter, depthBefore) << c.name;
         for (int i = 0; i < 16; ++i) EXPECT_EQ(matrixAfter[i], matrixBefore[i]) << c.name;
-        EXPECT_EQ(static_cast<GLuint>(program), c.takesDefaultProgram ? viewProgram : 0u) << c.name;
+        EXPECT_EQ(static_cast<GLuint>(program), c.takesDefaultProgram ? harness->panel->view->program : 0u) << c.name;
         EXPECT_EQ(static_cast<GLuint>(texture), c.textureAfter) << c.name;
         EXPECT_EQ(frontFace, GL_CCW) << c.name;
         EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << c.name;

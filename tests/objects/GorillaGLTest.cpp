@@ -155,6 +155,8 @@ TEST_F(GorillaView, AMissingOrBrokenPairAlertsOnceAndThePictureStillShows) {
         MrGorilla::shaderProgram = 0;
         MrGorilla::shaderTried = false;
         capturedAlerts().clear();
+        // Every view loads its own program: the shipped pair for this one.
+        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
         ViewHarness harness;
         // An empty frame first, so the view has loaded its own program
         // (it may not have drawn yet) before the pair goes missing.

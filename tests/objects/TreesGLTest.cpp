@@ -246,9 +246,9 @@ TEST_F(Trees, BillboardUndoesItsStateChanges) {
     harness->lookFrom(0, 10, 60, 0, 10, 0);
     harness->drawFrame();
     harness->panel->view->make_current();
-    ASSERT_NE(viewProgram, 0u);
+    ASSERT_NE(harness->panel->view->program, 0u);
 
-    glUseProgram(viewProgram);
+    glUseProgram(harness->panel->view->program);
     glBlendFunc(GL_ONE, GL_ZERO);
     glDisable(GL_BLEND);
     float before[16], after[16];
@@ -256,7 +256,7 @@ TEST_F(Trees, BillboardUndoesItsStateChanges) {
     GLint depthBefore = 0, depthAfter = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
     DrawContext context;
-    context.defaultProgram = viewProgram;
+    context.defaultProgram = harness->panel->view->program;
     tree.renderAfter(context);
 
     GLint program = -1, texture = -1, source = 0, destination = 0;

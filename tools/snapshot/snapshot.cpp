@@ -8,6 +8,7 @@
 #include "cameras/FlyCamera.h"
 #include "cameras/Map.h"
 #include "core/Platform.h"
+#include "core/SimulationClock.h"
 #include "render/GL.h"
 
 #include <FL/Fl.H>
@@ -18,6 +19,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -176,12 +178,15 @@ int main(int argc, char** argv) {
     panel->window->show();
     for (int i = 0; i < 200 && !view->visible(); ++i) Fl::wait(0.01);
 
-    // Step as the idle callback would at about 60 frames a second.
+    // Step the view's own clock as the idle callback would at about 60 frames
+    // a second and speed-up 1, on a real clock of our own so every run steps
+    // the same way; the last step stops at the chosen time.
     const uint32_t step = 16;
-    while (view->simulatedTime < options.time) {
-        uint32_t delta = static_cast<uint32_t>(std::min<unsigned long>(step, options.time - view->simulatedTime));
-        view->simulatedTime += delta;
-        for (PlexObject* object : worldObjects) object->simulateTo(view->simulatedTime);
+    SimulationClock& clock = view->clock;
+    uint32_t realTime = clock.lastRealTime;
+    while (clock.simulatedTime < options.time) {
+        realTime += static_cast<uint32_t>(std::min<unsigned long>(step, options.time - clock.simulatedTime));
+        clock.advance(realTime, 1.0, worldObjects);
     }
 
     view->make_current();
