@@ -5,12 +5,18 @@
 // finished frame. Run it from the build directory, where the textures and
 // shaders are found.
 //
-//   plexton-bench [frames]        (default 200)
+//   plexton-bench [--breakdown] [--sweep] [frames]        (default 200)
+//
+// --breakdown adds a table of what each kind of object costs the frame,
+// --sweep the town's frame time with more and more particles per fountain;
+// each of their rows is measured over [frames] frames.
 //
 // The last line is always
 //   town_ms=<f> empty_ms=<f> allocs_per_frame=<f> first_frame_ms=<f>
 // so scripts can read it. Set PLEXTON_BENCH_TRACE=1 to list where the
 // allocations of the measured town frames come from.
+#include "breakdown.h"
+
 #include "app/ControlPanel.h"
 #include "app/ProgramEntry.h"
 #include "app/TownViewWidget.h"
@@ -338,23 +344,42 @@ void printAllocationSites(int frames) {
     if (traceOverflow) std::printf("  (%lu calls not recorded: table full)\n", traceOverflow);
 }
 
-int framesFromArguments(int argc, char** argv) {
-    if (argc < 2) return 200;
-    char* end = nullptr;
-    long frames = std::strtol(argv[1], &end, 10);
-    if (end == argv[1] || *end != '\0' || frames < 1 || frames > 1000000) return -1;
-    return static_cast<int>(frames);
+struct Options {
+    int frames = 200;
+    bool breakdown = false;
+    bool sweep = false;
+};
+
+// False when an argument is neither a known option nor a frame count.
+bool readOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--breakdown") == 0) {
+            options.breakdown = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--sweep") == 0) {
+            options.sweep = true;
+            continue;
+        }
+        char* end = nullptr;
+        long frames = std::strtol(argv[i], &end, 10);
+        if (end == argv[i] || *end != '\0' || frames < 1 || frames > 1000000) return false;
+        options.frames = static_cast<int>(frames);
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     Clock::time_point mainStart = Clock::now();
-    int frames = framesFromArguments(argc, argv);
-    if (frames < 0) {
-        std::fprintf(stderr, "usage: plexton-bench [frames]   (a whole number from 1 to 1000000)\n");
+    Options options;
+    if (!readOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: plexton-bench [--breakdown] [--sweep] [frames]   "
+                             "(frames a whole number from 1 to 1000000)\n");
         return 2;
     }
+    const int frames = options.frames;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool trace = std::getenv("PLEXTON_BENCH_TRACE") != nullptr;
     if (trace) {
@@ -415,6 +440,10 @@ int main(int argc, char** argv) {
                 "GL driver and GLU included, %.2f/frame\n",
                 empty.msPerFrame, empty.cxxAllocationsPerFrame, empty.mallocCallsPerFrame);
     if (trace) printAllocationSites(frames);
+    // A few frames after each change of the world settle the driver again.
+    auto measureWorld = [view](int count) { return measure(view, 5, count, false, false).msPerFrame; };
+    if (options.breakdown) printBreakdown(measureWorld, frames);
+    if (options.sweep) printParticleSweep(measureWorld, frames);
     std::printf("town_ms=%.3f empty_ms=%.3f allocs_per_frame=%.2f first_frame_ms=%.1f\n", town.msPerFrame,
                 empty.msPerFrame, town.cxxAllocationsPerFrame, firstFrameMs);
     program.panel->window->hide();
