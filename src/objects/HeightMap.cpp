@@ -93,6 +93,10 @@ void emitCorner(const Vec3 normals[heightMapCellRows][heightMapCellColumns], int
 void HeightMapTest::buildDisplayList() {
     displayList = glGenLists(1);
     std::printf("%s\n", reinterpret_cast<const char*>(gluErrorString(glGetError())));
+    // Created before compiling: made inside the list, the texture's images
+    // would be recorded there and uploaded again on every call. Only the
+    // binding goes into the list.
+    const TextureRecord* ground = useTexture("ground.png", true, true);
     glNewList(displayList, GL_COMPILE);
     // Recorded, and left so: back faces drawn after the terrain show as lines.
     glPolygonMode(GL_BACK, GL_LINE);
@@ -100,9 +104,7 @@ void HeightMapTest::buildDisplayList() {
     Vec3 normals[heightMapCellRows][heightMapCellColumns];
     heightMapCellNormals(normals);
 
-    // Looked up while compiling, so the binding (and, on the texture's first
-    // use, its creation) is recorded in the list.
-    useTexture("ground.png", true, true);
+    if (ground) glBindTexture(GL_TEXTURE_2D, ground->textureId);
     glBegin(GL_QUADS);
     glColor3f(0.6f, 0.6f, 0.6f);
     for (int r = 0; r < heightMapDrawnRows; ++r) {

@@ -6,11 +6,11 @@
 #include "objects/Trees.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"
+#include "support/PictureCompare.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -58,40 +58,6 @@ public:
     }
 };
 
-struct Comparison {
-    int bushPixels = 0; // covered by the bush in either picture
-    int differing = 0; // some channel apart by more than a rounding step
-};
-
-bool apart(const int p[3], const int q[3]) {
-    return std::abs(p[0] - q[0]) > 2 || std::abs(p[1] - q[1]) > 2 || std::abs(p[2] - q[2]) > 2;
-}
-
-// a and b against each other, where either differs from the empty scene.
-Comparison compare(ViewHarness& harness, const std::vector<unsigned char>& empty, const std::vector<unsigned char>& a,
-                   const std::vector<unsigned char>& b) {
-    Comparison result;
-    for (int y = 0; y < harness.height(); ++y)
-        for (int x = 0; x < harness.width(); ++x) {
-            int e[3], p[3], q[3];
-            harness.pixelAt(empty, x, y, e);
-            harness.pixelAt(a, x, y, p);
-            harness.pixelAt(b, x, y, q);
-            if (!apart(p, e) && !apart(q, e)) continue;
-            ++result.bushPixels;
-            if (apart(p, q)) ++result.differing;
-        }
-    return result;
-}
-
-std::vector<unsigned char> drawOnly(ViewHarness& harness, PlexObject* object) {
-    worldObjects.clear();
-    worldObjects.push_back(harness.camera);
-    if (object) worldObjects.push_back(object);
-    harness.drawFrame();
-    return harness.readPixels();
-}
-
 class BushList : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -127,11 +93,12 @@ TEST_F(BushList, OneCopyMatchesTheTurtle) {
         auto empty = drawOnly(harness, nullptr);
         auto listed = drawOnly(harness, &fromList);
         auto turtle = drawOnly(harness, &fromTurtle);
-        Comparison c = compare(harness, empty, listed, turtle);
+        PictureComparison c = comparePictures(harness, empty, listed, turtle);
         // The plant fills a good part of the view.
-        EXPECT_GT(c.bushPixels, harness.width() * harness.height() / 50) << view.name << ": " << c.bushPixels;
+        EXPECT_GT(c.coveredPixels, harness.width() * harness.height() / 50) << view.name << ": " << c.coveredPixels;
         // Edges may round a pixel differently; nothing else may differ.
-        EXPECT_LT(c.differing, c.bushPixels / 100 + 10) << view.name << ": " << c.differing << " of " << c.bushPixels;
+        EXPECT_LT(c.differingPixels, c.coveredPixels / 100 + 10)
+            << view.name << ": " << c.differingPixels << " of " << c.coveredPixels;
     }
     worldObjects.clear();
 }
@@ -145,8 +112,8 @@ TEST_F(BushList, WholeBushMatchesTheTurtle) {
     auto empty = drawOnly(harness, nullptr);
     auto listed = drawOnly(harness, &tree);
     auto reference = drawOnly(harness, &turtle);
-    Comparison c = compare(harness, empty, listed, reference);
-    EXPECT_GT(c.bushPixels, harness.width() * harness.height() / 50) << c.bushPixels;
-    EXPECT_LT(c.differing, c.bushPixels / 100 + 10) << c.differing << " of " << c.bushPixels;
+    PictureComparison c = comparePictures(harness, empty, listed, reference);
+    EXPECT_GT(c.coveredPixels, harness.width() * harness.height() / 50) << c.coveredPixels;
+    EXPECT_LT(c.differingPixels, c.coveredPixels / 100 + 10) << c.differingPixels << " of " << c.coveredPixels;
     worldObjects.clear();
 }

@@ -4,14 +4,17 @@
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 #include "render/Texture.h"
+#include "support/PictureCompare.h"
 #include "support/SurfaceProbe.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,50 @@ unsigned int standInProgram() {
     glLinkProgram(program);
     return program;
 }
+
+// The terrain as its list was once compiled: the ground texture looked up
+// inside the list while still unknown to the cache, so its creation and the
+// upload of every image level were recorded there and replayed on each call.
+class TerrainWithUploadInTheList : public PlexObject {
+public:
+    unsigned int list = 0;
+
+    explicit TerrainWithUploadInTheList(int& counter) : PlexObject("OldTerrain", counter) {}
+
+    void render(DrawContext& context) override {
+        if (!list) {
+            std::vector<TextureRecord*> cached = textureCache;
+            textureCache.clear();
+            Vec3 normals[heightMapCellRows][heightMapCellColumns];
+            heightMapCellNormals(normals);
+            list = glGenLists(1);
+            glNewList(list, GL_COMPILE);
+            glPolygonMode(GL_BACK, GL_LINE);
+            useTexture("ground.png", true, true);
+            glBegin(GL_QUADS);
+            glColor3f(0.6f, 0.6f, 0.6f);
+            auto corner = [&](int r, int c, float s, float t) {
+                Vec3 normal = heightMapPointNormal(normals, r, c), point = heightMapPoint(r, c);
+                glNormal3fv(&normal.x);
+                glTexCoord2f(s, t);
+                glVertex3fv(&point.x);
+            };
+            for (int r = 0; r < heightMapDrawnRows; ++r)
+                for (int c = 0; c < heightMapDrawnColumns; ++c) {
+                    corner(r, c, 0, 1);
+                    corner(r + 1, c, 0, 0);
+                    corner(r + 1, c + 1, 1, 0);
+                    corner(r, c + 1, 1, 1);
+                }
+            glEnd();
+            glEndList();
+            textureCache = cached;
+        }
+        glUseProgram(0);
+        glCallList(list);
+        glUseProgram(context.defaultProgram);
+    }
+};
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -173,6 +220,70 @@ TEST_F(HeightMapGLTest, GroundTextureBindingIsRecordedInTheList) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<unsigned int>(bound), ground->textureId);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+// Calling the list binds the texture and draws; it does not upload the
+// image again. A texel painted over after the first draw stays painted.
+TEST_F(HeightMapGLTest, CallingTheListLeavesTheTextureImageAlone) {
+    HeightMapTest terrain;
+    DrawContext context;
+    captureStdout([&] { terrain.render(context); });
+    TextureRecord* ground = groundRecord();
+    ASSERT_NE(ground, nullptr);
+    const unsigned char marker[4] = {1, 2, 3, 4};
+    glBindTexture(GL_TEXTURE_2D, ground->textureId);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, marker);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    terrain.render(context);
+
+    std::vector<unsigned char> image(static_cast<size_t>(ground->width) * ground->height * 4);
+    glBindTexture(GL_TEXTURE_2D, ground->textureId);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(image[0], 1);
+    EXPECT_EQ(image[1], 2);
+    EXPECT_EQ(image[2], 3);
+    EXPECT_EQ(image[3], 4);
+    // Only the painted texel changed: the rest is the picture as loaded.
+    EXPECT_EQ(std::memcmp(image.data() + 4, ground->pixels + 4, image.size() - 4), 0);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+// The same picture as the list that made and uploaded its texture itself,
+// from above and from low over the hill.
+TEST_F(HeightMapGLTest, DrawsWhatTheListWithTheUploadDrew) {
+    int counter = 1;
+    HeightMapTest terrain;
+    TerrainWithUploadInTheList reference(counter);
+    ViewHarness harness;
+    const struct {
+        const char* name;
+        float eye[3], target[3];
+    } views[] = {
+        {"from above", {425, 1800, 525.1f}, {425, 0, 525}},
+        {"low over the hill", {425, 90, -150}, {450, 20, 800}},
+    };
+    for (const auto& view : views) {
+        harness.lookFrom(view.eye[0], view.eye[1], view.eye[2], view.target[0], view.target[1], view.target[2]);
+        // Each twice, so the spotlight's direction is the same in both.
+        drawOnly(harness, nullptr);
+        auto empty = drawOnly(harness, nullptr);
+        std::vector<unsigned char> now, before;
+        captureStdout([&] {
+            drawOnly(harness, &terrain);
+            now = drawOnly(harness, &terrain);
+            drawOnly(harness, &reference);
+            before = drawOnly(harness, &reference);
+        });
+        PictureComparison c = comparePictures(harness, empty, now, before);
+        EXPECT_GT(c.coveredPixels, harness.width() * harness.height() / 4) << view.name;
+        EXPECT_EQ(c.differingPixels, 0) << view.name << ": " << c.differingPixels << " of " << c.coveredPixels;
+    }
+    worldObjects.clear();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
