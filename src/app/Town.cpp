@@ -26,13 +26,17 @@ const ColorTriple fireColoursBackToRed[] = {{0.7f, 0, 0}, {0.9f, 0.6f, 0}, {0.7f
 // The order here is the order of drawing and stepping, and it fixes the
 // objects' names through the shared counter.
 void buildTown() {
-    // The cars along the parking lots face +Z.
+    // The cars along the parking lots face +Z, their wheels (5.5 below a
+    // car's origin) on the lots' surface at height 1.
     const float quarterTurn = degToRad(-90.0f);
+    const float parkedHeight = 6.5f;
 
     addToWorld(new MrGorilla(-5, 0, -65, 50, 100), -5, 0, -65, 0);
-    addToWorld(new ComHouseLot1(), 0, 5, -30, 0);
-    addToWorld(new ComHouseLot1(), -50, 5, -30, 0);
-    addToWorld(new ComHouseLot1(), 50, 5, -30, 0);
+    // The lots lie on the ground like every other building; a lot raises
+    // its house by half the wall height itself.
+    addToWorld(new ComHouseLot1(), 0, 0, -30, 0);
+    addToWorld(new ComHouseLot1(), -50, 0, -30, 0);
+    addToWorld(new ComHouseLot1(), 50, 0, -30, 0);
     addToWorld(new HeightMapTest(), -500, 0.1f, -500, 0);
     addToWorld(new PrettyTrees(), -10, 0, -10, 0);
     addToWorld(new PrettyTrees(), 10, 0, -10, 0);
@@ -55,14 +59,14 @@ void buildTown() {
     addToWorld(train, 20, 75, -20, 0);
     new runTrain(train, 2.0f);
 
-    addToWorld(new ClownCar(), 40, 5, 35, quarterTurn);
-    addToWorld(new ClownCar(), 50, 5, 35, quarterTurn);
+    addToWorld(new ClownCar(), 40, parkedHeight, 35, quarterTurn);
+    addToWorld(new ClownCar(), 50, parkedHeight, 35, quarterTurn);
     ClownCar* spinner = new ClownCar();
     addToWorld(spinner, 0, 5, 20, 0);
     new Spin(spinner, 0.005f);
     ClownCar* shuttle = new ClownCar();
     addToWorld(shuttle, 0, 5, -25, 0);
     new DriveAround(shuttle, 10.0f);
-    addToWorld(new ClownCar(), -60, 5, 35, quarterTurn);
-    addToWorld(new ClownCar(), -70, 5, 35, quarterTurn);
+    addToWorld(new ClownCar(), -60, parkedHeight, 35, quarterTurn);
+    addToWorld(new ClownCar(), -70, parkedHeight, 35, quarterTurn);
 }

@@ -47,8 +47,8 @@ TEST(TownLayout, ProgramEntryBuildsTheTownInOrderWithItsCamerasAndLists) {
         int nameNumber;
         size_t behaviours;
     } expected[] = {
-        {is<MrGorilla>, -5, 0, -65, 1, 0},     {is<ComHouseLot1>, 0, 5, -30, 2, 0},
-        {is<ComHouseLot1>, -50, 5, -30, 6, 0}, {is<ComHouseLot1>, 50, 5, -30, 10, 0},
+        {is<MrGorilla>, -5, 0, -65, 1, 0},     {is<ComHouseLot1>, 0, 0, -30, 2, 0},
+        {is<ComHouseLot1>, -50, 0, -30, 6, 0}, {is<ComHouseLot1>, 50, 0, -30, 10, 0},
         {is<HeightMapTest>, -500, 0.1f, -500, 14, 0},
         {is<PrettyTrees>, -10, 0, -10, 15, 0}, {is<PrettyTrees>, 10, 0, -10, 16, 0},
         {is<PrettyTrees>, -60, 38, 325, 17, 0}, {is<PrettyTrees>, 35, 33, 325, 18, 0},
@@ -57,9 +57,9 @@ TEST(TownLayout, ProgramEntryBuildsTheTownInOrderWithItsCamerasAndLists) {
         {is<ParkingLot>, -65, 1, 40, 23, 0},   {is<ParticleSystem>, -15, 41, 50, 24, 0},
         {is<ParticleSystem>, 15, 41, 50, 25, 0}, {is<ParticleSystem>, 10, 15, -10, 26, 0},
         {is<Bunker>, -25, 40, 325, 27, 1},     {is<Train>, 20, 75, -20, 28, 1},
-        {is<ClownCar>, 40, 5, 35, 29, 0},      {is<ClownCar>, 50, 5, 35, 30, 0},
+        {is<ClownCar>, 40, 6.5f, 35, 29, 0},   {is<ClownCar>, 50, 6.5f, 35, 30, 0},
         {is<ClownCar>, 0, 5, 20, 31, 1},       {is<ClownCar>, 0, 5, -25, 32, 1},
-        {is<ClownCar>, -60, 5, 35, 33, 0},     {is<ClownCar>, -70, 5, 35, 34, 0},
+        {is<ClownCar>, -60, 6.5f, 35, 33, 0},  {is<ClownCar>, -70, 6.5f, 35, 34, 0},
     };
     for (size_t i = 0; i < 25; ++i) {
         PlexObject* object = worldObjects[i];

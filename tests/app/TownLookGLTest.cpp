@@ -1,0 +1,156 @@
+// The whole town as the program builds it, drawn through the real view and
+// measured over regions of the picture: what a person sees from a place at
+// an hour. Needs the display, and a process of its own for the town.
+#include "app/ControlPanel.h"
+#include "app/ProgramEntry.h"
+#include "app/TownViewWidget.h"
+#include "cameras/FlyCamera.h"
+#include "core/Platform.h"
+#include "core/PlexObject.h"
+#include "render/GL.h"
+#include "support/FeedbackCapture.h"
+#include "support/PictureRegion.h"
+#include "support/TestSupport.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+class TownLook : public ::testing::Test {
+protected:
+    static inline Program program{};
+
+    static void SetUpTestSuite() {
+        openTestDisplay();
+        captureAlerts();
+        captureStdout([] { program = startProgram(); });
+        program.panel->window->show();
+        for (int i = 0; i < 200 && !program.panel->view->visible(); ++i) Fl::wait(0.01);
+    }
+
+    void SetUp() override {
+        ControlPanel* panel = program.panel;
+        panel->viewList->deselect();
+        panel->followButton->value(0);
+        panel->fovSlider->value(45);
+        panel->backfaceCullButton->value(1);
+        panel->texturedGroundButton->value(1);
+        panel->timeOfDaySlider->value(9);
+    }
+
+    // The fly camera at eye, looking at a point.
+    static void lookFrom(const Vec3& eye, const Vec3& at) {
+        FlyCamera* camera = program.flyCamera;
+        camera->position = eye;
+        float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
+        camera->yaw = std::atan2(-dx, -dz);
+        camera->pitch = std::atan2(-dy, std::sqrt(dx * dx + dz * dz));
+    }
+
+    static Picture draw(int hour) {
+        program.panel->timeOfDaySlider->value(hour);
+        TownViewWidget* view = program.panel->view;
+        view->make_current();
+        captureStdout([&] { view->draw(); });
+        glFinish();
+        return Picture::readBack();
+    }
+};
+
+// The lowest and highest world height of everything an object (with its
+// children) sends to GL in its opaque or its billboard pass, read back through feedback
+// from a slanting view (so no face is seen edge-on and dropped).
+void heightRange(PlexObject* object, float& lowest, float& highest, bool billboards = false) {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-600, 600, -600, 600, -600, 600);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    // Billboards turn to the eye, so they are seen level; everything
+    // else from above at a slant.
+    if (!billboards) glRotatef(30, 1, 0, 0);
+    glRotatef(20, 0, 1, 0);
+    double modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_CULL_FACE);
+    DrawContext context;
+    std::vector<PlexObject*> one{object};
+    std::vector<FeedbackPrimitive> drawn;
+    captureStdout([&] {
+        drawn = captureFeedback([&] {
+            if (billboards)
+                drawObjectsAfter(one, context);
+            else
+                drawObjects(one, context);
+        });
+    });
+    glPopAttrib();
+    lowest = 1e9f;
+    highest = -1e9f;
+    for (const FeedbackPrimitive& primitive : drawn)
+        for (const FeedbackVertex& v : primitive.vertices) {
+            double x, y, z;
+            gluUnProject(v.x, v.y, v.z, modelview, projection, viewport, &x, &y, &z);
+            lowest = std::min(lowest, static_cast<float>(y));
+            highest = std::max(highest, static_cast<float>(y));
+        }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+bool isDaySky(const unsigned char* p) { return std::abs(p[0] - 179) <= 3 && std::abs(p[1] - 179) <= 3 && p[2] >= 250; }
+
+TEST_F(TownLook, NoSkyUnderTheHousesFromALowEye) {
+    // The right-hand house of the three, seen from its front at the height
+    // of a child: the band from 1.5 to 4 above the ground under its front.
+    lookFrom({50, 1.5f, -5}, {50, 1.5f, -60});
+    Picture picture = draw(9);
+    PixelRect band = rectAround({{32, 1.5f, -60}, {68, 4, -60}}, 2);
+    ASSERT_GT(band.area(), 400);
+    EXPECT_LT(shareOf(picture, band, isDaySky), 0.01) << "sky shows under the house";
+    // The same band seen past the house's side is open sky, so the check can tell.
+    PixelRect beside = rectAround({{78, 6, -70}, {95, 9, -70}}, 2);
+    EXPECT_GT(shareOf(picture, beside, isDaySky), 0.9);
+}
+
+TEST_F(TownLook, HousesTreesAndParkedCarsStandOnWhatIsUnderThem) {
+    program.panel->view->make_current();
+    float lowest, highest;
+    // The three house lots, each with its house and two trees, on the ground
+    // (the terrain lies a tenth above 0 there).
+    for (int lot : {1, 2, 3}) {
+        heightRange(worldObjects[lot], lowest, highest);
+        EXPECT_NEAR(lowest, 0.0f, 0.15f) << "lot " << lot;
+        EXPECT_NEAR(highest, 13.0f, 0.15f) << "lot " << lot << ": the roof ridges";
+        heightRange(worldObjects[lot], lowest, highest, true);
+        EXPECT_NEAR(lowest, 0.0f, 0.15f) << "lot " << lot << ": the trees";
+        EXPECT_NEAR(highest, 10.0f, 0.15f) << "lot " << lot << ": the trees";
+    }
+    // The parked cars' wheels on the parking lots' surface.
+    float surface, unused;
+    heightRange(worldObjects[12], unused, surface);
+    EXPECT_NEAR(surface, 1.0f, 0.01f);
+    for (int car : {19, 20, 23, 24}) {
+        heightRange(worldObjects[car], lowest, highest);
+        EXPECT_NEAR(lowest, surface, 0.05f) << "car " << car + 1;
+    }
+}
+
+} // namespace
