@@ -2,6 +2,7 @@
 
 #include "app/ControlPanel.h"
 #include "core/Platform.h"
+#include "render/DrawWorld.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 
@@ -85,9 +86,7 @@ void TownViewWidget::fillDrawContext(DrawContext& context) {
     context.camera = chooseCamera();
     if (!panel) return;
     context.timeOfDay = static_cast<int>(panel->timeOfDaySlider->value());
-    context.fieldOfView = static_cast<float>(panel->fovSlider->value());
     context.backfaceCull = panel->backfaceCullButton->value();
-    context.texturedGround = panel->texturedGroundButton->value();
 }
 
 void TownViewWidget::advanceClock() {
@@ -174,7 +173,8 @@ void TownViewWidget::draw() {
     glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, downwards);
     glPopMatrix();
 
-    gluPerspective(context.fieldOfView, static_cast<double>(w()) / static_cast<double>(h()), 1.0, 60000.0);
+    const float fieldOfView = panel ? static_cast<float>(panel->fovSlider->value()) : 45.0f;
+    gluPerspective(fieldOfView, static_cast<double>(w()) / static_cast<double>(h()), 1.0, 60000.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
@@ -213,16 +213,16 @@ void TownViewWidget::draw() {
     }
     glEnable(GL_NORMALIZE);
 
-    context.skyColor = skyColorForHour(hour);
-    glClearColor(context.skyColor.r, context.skyColor.g, context.skyColor.b, context.skyColor.a);
+    const Color4 sky = skyColorForHour(hour);
+    glClearColor(sky.r, sky.g, sky.b, sky.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    context.groundColor.set(0.0f, 84.0f, 24.0f, 1.0f);
+    const Color4 ground(0.0f, 84.0f, 24.0f, 1.0f);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 10.0f);
     glBegin(GL_POLYGON);
     glNormal3f(0.0f, 1.0f, 0.0f);
-    glColor4fv(context.groundColor.data());
+    glColor4fv(ground.data());
     glVertex3f(-25000.0f, -1.0f, 25000.0f);
     glVertex3f(25000.0f, -1.0f, 25000.0f);
     glVertex3f(25000.0f, -1.0f, -25000.0f);

@@ -2,7 +2,7 @@
 // the camera and draws the world each frame.
 #pragma once
 
-#include "app/DrawContext.h"
+#include "core/DrawContext.h"
 #include "app/ViewCameras.h"
 #include "core/Color.h"
 #include "core/SimulationClock.h"

@@ -1,8 +1,5 @@
 #include "core/PlexObject.h"
 
-#include "app/DrawContext.h"
-#include "render/GL.h"
-
 #include <cstdio>
 
 int sharedNameCounter = 1;
@@ -73,32 +70,4 @@ PlexObject* addToWorld(PlexObject* object, float x, float y, float z, float angl
     worldObjects.push_back(object);
     placeObject(object, x, y, z, angle);
     return object;
-}
-
-namespace {
-
-using DrawPass = void (PlexObject::*)(DrawContext&);
-
-void traverse(const std::vector<PlexObject*>& list, DrawContext& context, DrawPass pass) {
-    glPushMatrix();
-    for (PlexObject* object : list) {
-        if (object == context.camera) continue;
-        glPushMatrix();
-        glMultMatrixf(object->transform.m);
-        (object->*pass)(context);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        if (!object->children.empty()) traverse(object->children, context, pass);
-        glPopMatrix();
-    }
-    glPopMatrix();
-}
-
-} // namespace
-
-void drawObjects(const std::vector<PlexObject*>& list, DrawContext& context) {
-    traverse(list, context, &PlexObject::render);
-}
-
-void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context) {
-    traverse(list, context, &PlexObject::renderAfter);
 }

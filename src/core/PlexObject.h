@@ -67,6 +67,3 @@ extern std::vector<PlexObject*> worldObjects;
 PlexObject* addToWorld(PlexObject* object, float x, float y, float z, float angle);
 // Turns about the object's own Y axis before its existing placement, then moves it.
 void placeObject(PlexObject* object, float x, float y, float z, float angle);
-
-void drawObjects(const std::vector<PlexObject*>& list, DrawContext& context);
-void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context);

@@ -1,6 +1,6 @@
 #include "objects/Bunker.h"
 
-#include "app/DrawContext.h"
+#include "core/DrawContext.h"
 #include "core/Platform.h"
 #include "objects/BezierPatch.h"
 #include "render/GL.h"

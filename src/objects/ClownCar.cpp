@@ -1,6 +1,6 @@
 #include "objects/ClownCar.h"
 
-#include "app/DrawContext.h"
+#include "core/DrawContext.h"
 #include "core/Platform.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"

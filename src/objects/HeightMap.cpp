@@ -1,6 +1,6 @@
 #include "objects/HeightMap.h"
 
-#include "app/DrawContext.h"
+#include "core/DrawContext.h"
 #include "render/GL.h"
 #include "render/Texture.h"
 

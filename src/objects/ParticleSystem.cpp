@@ -1,6 +1,6 @@
 #include "objects/ParticleSystem.h"
 
-#include "app/DrawContext.h"
+#include "core/DrawContext.h"
 #include "core/Platform.h"
 #include "objects/MrGorilla.h"
 #include "render/GL.h"

@@ -1,6 +1,6 @@
 #include "objects/Trees.h"
 
-#include "app/DrawContext.h"
+#include "core/DrawContext.h"
 #include "core/Platform.h"
 #include "render/DrawHelpers.h"
 #include "render/GL.h"

@@ -7,6 +7,7 @@
 #include "cameras/FlyCamera.h"
 #include "core/Platform.h"
 #include "core/PlexObject.h"
+#include "render/DrawWorld.h"
 #include "render/GL.h"
 #include "support/FeedbackCapture.h"
 #include "support/PictureRegion.h"

@@ -2,7 +2,7 @@
 #include "objects/Bunker.h"
 
 #include "app/ControlPanel.h"
-#include "app/DrawContext.h"
+#include "core/DrawContext.h"
 #include "core/Platform.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"

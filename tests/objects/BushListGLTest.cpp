@@ -1,7 +1,7 @@
 // The bush's display list is compiled from the turtle with its moves applied
 // to the vertices on the CPU. These tests hold it to the picture the
 // turtle's own GL commands (matrix moves and separate batches) draw.
-#include "app/DrawContext.h"
+#include "core/DrawContext.h"
 #include "core/Platform.h"
 #include "objects/Trees.h"
 #include "render/GL.h"

@@ -1,17 +1,13 @@
 // What every object's render and renderAfter are told about the frame.
 #pragma once
 
-#include "core/Color.h"
-
 class PlexObject;
 
 struct DrawContext {
     int timeOfDay = 9;
-    Color4 skyColor{0.7f, 0.7f, 1.0f, 1.0f};
-    Color4 groundColor{0.0f, 84.0f, 24.0f, 1.0f};
+    // The object the view rides; the traversal leaves it and its children out.
     PlexObject* camera = nullptr;
-    float fieldOfView = 45.0f;
     int backfaceCull = 0;
-    int texturedGround = 0;
+    // The view's time-shift program, for objects drawn through it; 0 for none.
     unsigned int defaultProgram = 0;
 };

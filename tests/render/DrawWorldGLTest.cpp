@@ -1,4 +1,6 @@
-#include "app/DrawContext.h"
+#include "render/DrawWorld.h"
+
+#include "core/DrawContext.h"
 #include "core/PlexObject.h"
 #include "render/GL.h"
 #include "support/TestSupport.h"
