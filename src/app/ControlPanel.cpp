@@ -40,6 +40,21 @@ void flyPressed(Fl_Widget* widget, void*) {
     redrawView(panel);
 }
 
+// The column of controls. A click works a control but leaves the keyboard
+// with the view, so the flying keys go on flying; a control the user tabbed
+// to hands the keyboard on to the next one clicked, as usual.
+class ControlColumn : public Fl_Group {
+public:
+    TownViewWidget* view;
+    ControlColumn(int x, int y, int w, int h, TownViewWidget* view) : Fl_Group(x, y, w, h), view(view) {}
+    int handle(int event) override {
+        bool tabbedHere = contains(Fl::focus());
+        int used = Fl_Group::handle(event);
+        if (event == FL_PUSH && !tabbedHere && contains(Fl::focus())) view->take_focus();
+        return used;
+    }
+};
+
 Fl_Button* toggleButton(int x, int y, int w, int h, const char* label, int initial) {
     Fl_Button* button = new Fl_Button(x, y, w, h, label);
     button->type(FL_TOGGLE_BUTTON);
@@ -58,7 +73,7 @@ ControlPanel::ControlPanel() {
     view->box(FL_NO_BOX);
     view->panel = this;
 
-    Fl_Group* side = new Fl_Group(770, 5, 155, 600);
+    Fl_Group* side = new ControlColumn(770, 5, 155, 600, view);
 
     viewList = new Fl_Browser(770, 5, 155, 165, "view");
     viewList->type(FL_HOLD_BROWSER);

@@ -1,6 +1,7 @@
 #include "app/TownViewWidget.h"
 
 #include "app/ControlPanel.h"
+#include "app/KeyboardFocus.h"
 #include "core/Platform.h"
 #include "render/DrawWorld.h"
 #include "render/GL.h"
@@ -89,7 +90,15 @@ void TownViewWidget::fillDrawContext(DrawContext& context) {
     context.backfaceCull = panel->backfaceCullButton->value();
 }
 
+bool TownViewWidget::holdsKeyboard() {
+    // A control the user tabbed to keeps the keys it uses.
+    Fl_Widget* focus = Fl::focus();
+    if (focus && focus != this && focus != window()) return false;
+    return top_window() && windowHoldsKeyboard(top_window());
+}
+
 void TownViewWidget::advanceClock() {
+    setKeyboardFocused(holdsKeyboard());
     PlexObject* camera = chooseCamera();
     if (camera && camera->idleStep()) damage(redrawDamage);
 
@@ -101,14 +110,19 @@ void TownViewWidget::advanceClock() {
 int TownViewWidget::handle(int event) {
     switch (event) {
     case FL_FOCUS:
+    case FL_UNFOCUS:
         return 1;
     case FL_KEYDOWN:
-        // Cameras poll the held keys in their idle step instead.
-        return 1;
+    case FL_KEYUP:
+        // Cameras poll the held keys in their idle step instead; taking the
+        // keys here keeps them from the controls. Tab moves on to them.
+        return Fl::event_key() == FL_Tab ? 0 : 1;
     case FL_SHOW:
         Fl_Gl_Window::handle(event);
         return 1;
     default: {
+        // A click in the view gives it the keyboard.
+        if (event == FL_PUSH && Fl::focus() != this) take_focus();
         PlexObject* camera = chooseCamera();
         int used = camera ? camera->handleEvent(event) : 0;
         if (used) damage(redrawDamage);

@@ -36,6 +36,9 @@ public:
     // a selected sight, else the default camera.
     PlexObject* chooseCamera();
     void fillDrawContext(DrawContext& context);
+    // Whether held keys are meant for the cameras: the main window has the
+    // keyboard and no control the user tabbed to holds it.
+    bool holdsKeyboard();
     // The idle callback's work: camera input, then the simulated clock.
     void advanceClock();
 };

@@ -12,6 +12,13 @@
 namespace {
 // The fly camera names itself from a counter of its own, starting at 0.
 int flyCameraCounter = 0;
+
+// The lowest mouse button held in an event state: 1 left, 2 middle, 3 right.
+int heldButton(int state) {
+    for (int button = 1; button <= 3; ++button)
+        if (state & FL_BUTTON(button)) return button;
+    return 0;
+}
 } // namespace
 
 FlyCamera::FlyCamera() : PlexObject("FlyCamera", flyCameraCounter) { headlampOn = false; }
@@ -88,7 +95,9 @@ int FlyCamera::handleEvent(int event) {
         dragButton = 0;
         return 1;
     case FL_DRAG: {
-        int button = Fl::event_key() - FL_Button;
+        // The button comes from the press: a key tapped during the drag
+        // becomes the toolkit's last key, and the flight must go on.
+        int button = dragButton ? dragButton : heldButton(Fl::event_state());
         if (dragButton != 0) {
             if (button == 1 || button == 3) {
                 int dx = Fl::event_x() - lastMouseX;

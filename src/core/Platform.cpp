@@ -22,6 +22,7 @@ void toolkitAlert(const char* text) { fl_alert("%s", text); }
 
 ClockSource clockSource = steadyMilliseconds;
 KeySource keySource = toolkitKeyDown;
+bool keysAreOurs = true;
 AlertHandler alertHandler = toolkitAlert;
 std::vector<std::string> pendingAlerts;
 
@@ -30,8 +31,11 @@ std::vector<std::string> pendingAlerts;
 uint32_t realClock() { return clockSource(); }
 void setClockSource(ClockSource source) { clockSource = source ? source : steadyMilliseconds; }
 
-bool isKeyDown(int key) { return keySource(key); }
+bool isKeyDown(int key) { return keysAreOurs && keySource(key); }
 void setKeySource(KeySource source) { keySource = source ? source : toolkitKeyDown; }
+
+void setKeyboardFocused(bool focused) { keysAreOurs = focused; }
+bool keyboardFocused() { return keysAreOurs; }
 
 void raiseAlert(const char* text) { pendingAlerts.emplace_back(text); }
 

@@ -10,10 +10,16 @@ uint32_t realClock();
 using ClockSource = uint32_t (*)();
 void setClockSource(ClockSource source); // null restores the real clock
 
-// True while the key (a toolkit key code) is held down.
+// True while the key (a toolkit key code) is held down and the keyboard is
+// this program's.
 bool isKeyDown(int key);
 using KeySource = bool (*)(int key);
 void setKeySource(KeySource source); // null restores the toolkit's key state
+
+// The toolkit reads the whole keyboard, whichever window has it; the view
+// says once per step whether the keys are meant for it. Starts true.
+void setKeyboardFocused(bool focused);
+bool keyboardFocused();
 
 // Alerts raised while drawing are queued and shown once the frame is done:
 // a modal box opened inside a draw runs a nested event loop that would draw

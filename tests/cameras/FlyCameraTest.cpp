@@ -122,6 +122,54 @@ TEST_F(FlyCameraTest, LeftButtonHeldFliesForward) {
     EXPECT_NEAR(camera.position.z, -30.0f, 1e-4f);
 }
 
+TEST_F(FlyCameraTest, KeysCountOnlyWhileTheKeyboardIsOurs) {
+    camera.idleStep();
+    setKeyboardFocused(false);
+    EXPECT_FALSE(stepAfter(1000, {' ', 'c', FL_Left}));
+    EXPECT_EQ(camera.position.z, 0.0f);
+    EXPECT_EQ(camera.yaw, 0.0f);
+    EXPECT_FALSE(camera.headlampOn);
+    setKeyboardFocused(true);
+    EXPECT_TRUE(stepAfter(300, {' '}));
+    EXPECT_NEAR(camera.position.z, -30.0f, 1e-4f);
+}
+
+TEST_F(FlyCameraTest, HeldButtonSurvivesAKeyTapDuringTheDrag) {
+    const struct {
+        int button;
+        float flown, yaw;
+        bool prints;
+    } cases[] = {{1, 30, -0.1f, false}, {2, 0, 0, true}, {3, 0, -0.1f, false}};
+    for (const auto& c : cases) {
+        camera.position = Vec3(0, 10, 0);
+        camera.yaw = camera.pitch = 0;
+        FakeInput::mouse(200, 200, c.button);
+        camera.handleEvent(FL_PUSH);
+        camera.idleStep();
+        // Shift tapped while the button stays down: the toolkit's last key
+        // is Shift now, the button bits of the state are unchanged.
+        Fl::e_keysym = FL_Shift_L;
+        Fl::e_x = 210;
+        std::string printed = captureStdout([&] { EXPECT_EQ(camera.handleEvent(FL_DRAG), 1); });
+        EXPECT_EQ(camera.dragButton, c.button);
+        EXPECT_NEAR(camera.yaw, c.yaw, 1e-6f) << "button " << c.button;
+        EXPECT_EQ(!printed.empty(), c.prints) << "button " << c.button;
+        stepAfter(300, {});
+        float flown = std::hypot(camera.position.x, camera.position.z);
+        EXPECT_NEAR(flown, c.flown, 1e-4f) << "button " << c.button;
+        camera.handleEvent(FL_RELEASE);
+    }
+}
+
+TEST_F(FlyCameraTest, DragWithoutASeenPressTakesTheButtonFromTheState) {
+    FakeInput::mouse(200, 200, 0);
+    camera.handleEvent(FL_RELEASE);
+    FakeInput::mouse(200, 200, 3);
+    Fl::e_keysym = 'a';
+    camera.handleEvent(FL_DRAG);
+    EXPECT_EQ(camera.dragButton, 3);
+}
+
 TEST_F(FlyCameraTest, DragsTurnOrTiltByTheLargerMove) {
     const struct {
         int button, dx, dy;

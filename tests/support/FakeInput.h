@@ -25,17 +25,21 @@ struct FakeInput {
         held().clear();
         setClockSource(clock);
         setKeySource(keyDown);
+        setKeyboardFocused(true);
     }
     ~FakeInput() {
         setClockSource(nullptr);
         setKeySource(nullptr);
+        setKeyboardFocused(true);
     }
 
-    // Sets what Fl::event_x(), event_y() and event_key() report for the next
-    // event handed to a camera; button 1 left, 2 middle, 3 right.
+    // Sets what Fl::event_x(), event_y(), event_key() and the button bits of
+    // event_state() report for the next event handed to a camera; button 1
+    // left, 2 middle, 3 right, 0 none held.
     static void mouse(int x, int y, int button) {
         Fl::e_x = x;
         Fl::e_y = y;
         Fl::e_keysym = FL_Button + button;
+        Fl::e_state = button ? FL_BUTTON(button) : 0;
     }
 };

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Keys fly the camera only while Plexton has the keyboard: holding Space
+# while another client's window has the focus leaves the eye where it was,
+# even with the pointer over Plexton; so does holding it with the pointer
+# elsewhere when the focus follows the pointer. Over Plexton it flies.
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+cd "$build"
+log=$(mktemp)
+holder_out=$(mktemp)
+holder=""
+trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; stop_plexton; rm -f "$log" "$holder_out"' EXIT
+
+# hold_space: Space down for a second, then the eye's z as the middle drag prints it.
+hold_space() {
+  xdotool keydown space
+  sleep 1
+  xdotool keyup space
+  sleep 0.3
+  middle_drag
+  last_camera_z "$log"
+}
+
+start_plexton "$log"
+middle_drag
+[ "$(last_camera_z "$log")" = "0.000000" ] || fail "the eye should start at z 0"
+
+# Another client takes the focus; the pointer stays over the view.
+"$build/tests/hold_focus" > "$holder_out" &
+holder=$!
+for _ in $(seq 1 50); do [ -s "$holder_out" ] && break; sleep 0.1; done
+holder_window=$(head -n 1 "$holder_out")
+[ -n "$holder_window" ] || fail "the focus holder did not start"
+[ "$(xdotool getwindowfocus)" = "$((holder_window))" ] || fail "the holder does not have the focus"
+xdotool mousemove --window "$window" 300 300
+z=$(hold_space)
+[ "$z" = "0.000000" ] || fail "Space flew the camera while another window had the focus (z $z)"
+echo "with the focus elsewhere: z $z"
+
+# The holder goes; the focus follows the pointer again.
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+holder=""
+xdotool mousemove 1270 1010
+xdotool keydown space; sleep 1; xdotool keyup space; sleep 0.3
+middle_drag
+z=$(last_camera_z "$log")
+[ "$z" = "0.000000" ] || fail "Space flew the camera with the pointer outside the window (z $z)"
+echo "with the pointer elsewhere: z $z"
+
+xdotool mousemove --window "$window" 300 300
+z=$(hold_space)
+echo "with the pointer over Plexton: z $z"
+awk -v z="$z" 'BEGIN { exit !(z < -50) }' || fail "Space over Plexton should fly about 100 units (z $z)"
+echo "PASS"
