@@ -4,11 +4,24 @@
 #include "render/GL.h"
 #include "render/Texture.h"
 
+#include <cmath>
+
 namespace {
 
 void corner(float s, float t, float x, float y, float z) {
     glTexCoord2f(s, t);
     glVertex3f(x, y, z);
+}
+
+// A wall from y -5 to 5 running from (x0, z0) to (x1, z1), facing (nx, 0, nz);
+// its texture starts at s0 and advances 0.1 a unit.
+void wall(float nx, float nz, float x0, float z0, float x1, float z1, float s0) {
+    float s1 = s0 + 0.1f * (std::fabs(x1 - x0) + std::fabs(z1 - z0));
+    glNormal3f(nx, 0, nz);
+    corner(s0, 1, x0, 5, z0);
+    corner(s0, 0, x0, -5, z0);
+    corner(s1, 0, x1, -5, z1);
+    corner(s1, 1, x1, 5, z1);
 }
 
 } // namespace
@@ -19,34 +32,19 @@ void ComHouse1::render(DrawContext&) {
     glColor3fv(color.data());
     useTexture("brick006.png", true, true);
 
+    // One quad per wall, each with its own normal at all four corners. The
+    // bricks repeat every 10 units along a wall as they do up its 10 units
+    // of height, so they keep the picture's proportions, and the bond runs
+    // on round the corners.
+    glBegin(GL_QUADS);
     // The wing: outer side, front and inner side.
-    glBegin(GL_QUAD_STRIP);
-    glNormal3f(-1, 0, 0);
-    corner(0.01f, 1, -20, 5, -10);
-    corner(0.01f, 0, -20, -5, -10);
-    corner(0.25f, 1, -20, 5, 10);
-    corner(0.25f, 0, -20, -5, 10);
-    glNormal3f(0, 0, 1);
-    corner(0.5f, 1, -10, 5, 10);
-    corner(0.5f, 0, -10, -5, 10);
-    glNormal3f(1, 0, 0);
-    corner(0.75f, 1, -10, 5, -10);
-    corner(0.75f, 0, -10, -5, -10);
-    glEnd();
-
+    wall(-1, 0, -20, -10, -20, 10, 0);
+    wall(0, 1, -20, 10, -10, 10, 2);
+    wall(1, 0, -10, 10, -10, -10, 3);
     // The main block: front, right end, and the back wall of the whole house.
-    glBegin(GL_QUAD_STRIP);
-    glNormal3f(0, 0, 1);
-    corner(0, 1, -10, 5, 0);
-    corner(0, 0, -10, -5, 0);
-    corner(1, 1, 20, 5, 0);
-    corner(1, 0, 20, -5, 0);
-    glNormal3f(1, 0, 0);
-    corner(0, 1, 20, 5, -10);
-    corner(0, 0, 20, -5, -10);
-    glNormal3f(0, 0, -1);
-    corner(1, 1, -20, 5, -10);
-    corner(1, 0, -20, -5, -10);
+    wall(0, 1, -10, 0, 20, 0, 0);
+    wall(1, 0, 20, 0, 20, -10, 3);
+    wall(0, -1, 20, -10, -20, -10, 4);
     glEnd();
 
     // Unbinding first leaves the door and roof untextured if their images fail.
@@ -63,16 +61,16 @@ void ComHouse1::render(DrawContext&) {
     glBindTexture(GL_TEXTURE_2D, 0);
     useTexture("roof1.jpg", true, true);
 
-    // The view normalises normals, so these need not be unit length.
+    // Each face's own normal, across its edges; the view normalises them.
     glBegin(GL_TRIANGLES); // front gable of the wing
-    glNormal3f(-15, 10.437602f, -15.989736f);
+    glNormal3f(0, 2, 3);
     corner(0, 0, -20, 5, 10);
     corner(1, 0, -10, 5, 10);
     corner(0.5f, 1, -15, 8, 8);
     glEnd();
 
     glBegin(GL_QUADS); // wing roof, inner slope
-    glNormal3f(8.38f, 13.36f, 3.25f);
+    glNormal3f(3, 5, 0);
     corner(1, 0, -10, 5, 10);
     corner(0.25f, 0, -10, 5, 0);
     corner(0, 1, -15, 8, -5);
@@ -80,7 +78,7 @@ void ComHouse1::render(DrawContext&) {
     glEnd();
 
     glBegin(GL_QUADS); // wing roof, outer slope
-    glNormal3f(-1, 1, 0);
+    glNormal3f(-3, 5, 0);
     corner(0, 0, -20, 5, -10);
     corner(1, 0, -20, 5, 10);
     corner(0.9f, 1, -15, 8, 8);
@@ -88,7 +86,7 @@ void ComHouse1::render(DrawContext&) {
     glEnd();
 
     glBegin(GL_QUADS); // main roof, front slope
-    glNormal3f(0, 1, -1);
+    glNormal3f(0, 5, 3);
     corner(0.3f, 0, -10, 5, 0);
     corner(2, 0, 20, 5, 0);
     corner(1.9f, 1, 18, 8, -5);
@@ -96,7 +94,7 @@ void ComHouse1::render(DrawContext&) {
     glEnd();
 
     glBegin(GL_QUADS); // main roof, back slope
-    glNormal3f(0, 1, 1);
+    glNormal3f(0, 5, -3);
     corner(1.75f, 1, -15, 8, -5);
     corner(0.1f, 1, 18, 8, -5);
     corner(0, 0, 20, 5, -10);
@@ -104,7 +102,7 @@ void ComHouse1::render(DrawContext&) {
     glEnd();
 
     glBegin(GL_TRIANGLES); // right gable
-    glNormal3f(1, 1, 0);
+    glNormal3f(3, 2, 0);
     corner(0, 0, 20, 5, 0);
     corner(1, 0, 20, 5, -10);
     corner(0.5f, 1, 18, 8, -5);
