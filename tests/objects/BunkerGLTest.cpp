@@ -10,6 +10,7 @@
 #include "support/ImageFixtures.h"
 #include "support/SurfaceProbe.h"
 #include "support/TestSupport.h"
+#include "support/TextureReach.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Value_Slider.H>
@@ -75,21 +76,6 @@ float coolShare(ViewHarness& harness, const FrameProbe& probe, const std::vector
     EXPECT_GT(looked, 400);
     return looked ? static_cast<float>(cool) / looked : 0.0f;
 }
-
-// Takes every loaded texture and the texture directories away while alive,
-// so the next draws find no image.
-struct TexturesOutOfReach {
-    std::vector<TextureRecord*> cache = textureCache;
-    std::vector<std::string> paths = textureSearchPaths;
-    TexturesOutOfReach() {
-        textureCache.clear();
-        textureSearchPaths.clear();
-    }
-    ~TexturesOutOfReach() {
-        textureCache = cache;
-        textureSearchPaths = paths;
-    }
-};
 
 // Runs in a directory of its own, so no shader file lies in the working
 // directory the loader looks in first.

@@ -6,6 +6,7 @@
 #include "render/Texture.h"
 #include "support/MovingThingsFixtures.h"
 #include "support/TestSupport.h"
+#include "support/TextureReach.h"
 
 #include <FL/Fl_Button.H>
 
@@ -23,11 +24,6 @@ bool isFur(const int c[3]) {
 
 std::string rgbText(const int c[3]) {
     return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
-}
-
-void forgetTexture(const std::string& name) {
-    for (size_t i = textureCache.size(); i-- > 0;)
-        if (textureCache[i]->name == name) textureCache.erase(textureCache.begin() + static_cast<long>(i));
 }
 
 class GorillaView : public ::testing::Test {

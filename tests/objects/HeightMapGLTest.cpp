@@ -7,6 +7,7 @@
 #include "support/PictureCompare.h"
 #include "support/SurfaceProbe.h"
 #include "support/TestSupport.h"
+#include "support/TextureReach.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Takes every loaded texture and the texture directories away while alive.
-struct TexturesOutOfReach {
-    std::vector<TextureRecord*> cache = textureCache;
-    std::vector<std::string> paths = textureSearchPaths;
-    TexturesOutOfReach() {
-        textureCache.clear();
-        textureSearchPaths.clear();
-    }
-    ~TexturesOutOfReach() {
-        textureCache = cache;
-        textureSearchPaths = paths;
-    }
-};
 
 TextureRecord* groundRecord() {
     for (TextureRecord* record : textureCache)

@@ -6,6 +6,7 @@
 #include "render/Texture.h"
 #include "support/MovingThingsFixtures.h"
 #include "support/TestSupport.h"
+#include "support/TextureReach.h"
 
 #include <FL/Fl_Button.H>
 
@@ -19,11 +20,6 @@ namespace {
 const ColorTriple red[] = {{1, 0, 0}};
 
 // Lit without the program, red drops to about 0.6 of full.
-void forgetTexture(const std::string& name) {
-    for (size_t i = textureCache.size(); i-- > 0;)
-        if (textureCache[i]->name == name) textureCache.erase(textureCache.begin() + static_cast<long>(i));
-}
-
 bool isRed(const int c[3]) { return c[0] > 120 && c[1] < 60 && c[2] < 60; }
 
 class ParticleView : public ::testing::Test {

@@ -1,0 +1,16 @@
+#include "support/TextureReach.h"
+
+void forgetTexture(const std::string& name) {
+    for (size_t i = textureCache.size(); i-- > 0;)
+        if (textureCache[i]->name == name) textureCache.erase(textureCache.begin() + static_cast<long>(i));
+}
+
+TexturesOutOfReach::TexturesOutOfReach() {
+    textureCache.clear();
+    textureSearchPaths.clear();
+}
+
+TexturesOutOfReach::~TexturesOutOfReach() {
+    textureCache = cache;
+    textureSearchPaths = paths;
+}
