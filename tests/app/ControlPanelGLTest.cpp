@@ -1,0 +1,126 @@
+// The panel's widgets as the user meets them: where each stands, what kind
+// it is, its range, step and start value, its colours and label size.
+// Needs the display: the view is a GL window.
+#include "app/ControlPanel.h"
+#include "app/TownViewWidget.h"
+#include "support/TestSupport.h"
+
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Value_Output.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const int anyType = -1;
+const double noValue = -1.0;
+
+// One row per widget of the side column, in creation order.
+struct WidgetRow {
+    const char* label;
+    int x, y, w, h;
+    int type; // the toolkit's type() value, or anyType
+    double minimum, maximum, step, value; // valuators and toggles; noValue where it has none
+    Fl_Color colour, selectionColour;
+    int labelSize;
+};
+
+TEST(ControlPanel, WidgetsStandWhereTheyBelongWithTheirSettings) {
+    openTestDisplay();
+    // The toolkit's own defaults, for the settings the panel leaves alone.
+    Fl_Group::current(nullptr);
+    Fl_Button plain(0, 0, 10, 10);
+    const Fl_Color background = plain.color(), selected = plain.selection_color();
+    const int normalSize = plain.labelsize();
+    Fl_Browser plainList(0, 0, 10, 10);
+    const Fl_Color listColour = plainList.color(), listSelected = plainList.selection_color();
+    Fl_Value_Slider plainSlider(0, 0, 10, 10);
+    const Fl_Color sliderColour = plainSlider.color(), sliderSelected = plainSlider.selection_color();
+    Fl_Value_Output plainOutput(0, 0, 10, 10);
+    const Fl_Color outputColour = plainOutput.color(), outputSelected = plainOutput.selection_color();
+
+    ControlPanel panel;
+    const WidgetRow rows[] = {
+        {"view", 770, 5, 155, 165, FL_HOLD_BROWSER, noValue, noValue, noValue, noValue, listColour, listSelected, normalSize},
+        {"Backface Cull", 770, 580, 75, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 1, background, 11, 12},
+        {"Time of Day (24hr)", 780, 470, 115, 20, FL_HOR_NICE_SLIDER, 0, 24, 1, 9, sliderColour, sliderSelected, normalSize},
+        {"FoV", 905, 430, 15, 75, FL_VERT_SLIDER, 1, 180, 1, 45, sliderColour, sliderSelected, normalSize},
+        {"textured ground", 850, 580, 75, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 1, background, 11, 10},
+        {"Follow", 770, 190, 70, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 0, 47, 11, normalSize},
+        {"frame rate", 875, 520, 50, 25, anyType, 0, 100, 0.1, 0, outputColour, outputSelected, normalSize},
+        {"speedup", 840, 550, 85, 25, FL_HOR_SLIDER, 0, 3, 0.2, 1, sliderColour, sliderSelected, normalSize},
+        {"sights", 770, 225, 155, 165, FL_HOLD_BROWSER, noValue, noValue, noValue, noValue, listColour, listSelected, normalSize},
+        {"Fly", 850, 190, 70, 25, FL_NORMAL_BUTTON, noValue, noValue, noValue, 0, background, selected, normalSize},
+    };
+    // The widgets the view reads, in the same order; the Fly button is not kept.
+    Fl_Widget* const kept[] = {panel.viewList, panel.backfaceCullButton, panel.timeOfDaySlider, panel.fovSlider,
+                               panel.texturedGroundButton, panel.followButton, panel.frameRateOutput,
+                               panel.speedupSlider, panel.sightsList, nullptr};
+
+    Fl_Double_Window* window = panel.window;
+    EXPECT_EQ(window->w(), 931);
+    EXPECT_EQ(window->h(), 616);
+    EXPECT_STREQ(window->label(), "Plexton!");
+    EXPECT_EQ(window->user_data(), &panel);
+    ASSERT_EQ(window->children(), 2);
+    EXPECT_EQ(window->child(0), panel.view);
+    EXPECT_EQ(window->resizable(), panel.view);
+    EXPECT_EQ(panel.view->x(), 5);
+    EXPECT_EQ(panel.view->y(), 5);
+    EXPECT_EQ(panel.view->w(), 760);
+    EXPECT_EQ(panel.view->h(), 605);
+    EXPECT_EQ(panel.view->box(), FL_NO_BOX);
+    EXPECT_EQ(panel.view->panel, &panel);
+
+    Fl_Group* side = window->child(1)->as_group();
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->x(), 770);
+    EXPECT_EQ(side->y(), 5);
+    EXPECT_EQ(side->w(), 155);
+    EXPECT_EQ(side->h(), 600);
+    EXPECT_EQ(side->resizable(), panel.viewList);
+    ASSERT_EQ(side->children(), static_cast<int>(sizeof rows / sizeof rows[0]));
+
+    for (int i = 0; i < side->children(); ++i) {
+        const WidgetRow& row = rows[i];
+        Fl_Widget* widget = side->child(i);
+        SCOPED_TRACE(row.label);
+        if (kept[i]) {
+            EXPECT_EQ(widget, kept[i]);
+        }
+        ASSERT_NE(widget->label(), nullptr);
+        EXPECT_EQ(std::string(widget->label()), row.label);
+        EXPECT_EQ(widget->x(), row.x);
+        EXPECT_EQ(widget->y(), row.y);
+        EXPECT_EQ(widget->w(), row.w);
+        EXPECT_EQ(widget->h(), row.h);
+        if (row.type != anyType) {
+            EXPECT_EQ(widget->type(), row.type);
+        }
+        EXPECT_EQ(widget->color(), row.colour);
+        EXPECT_EQ(widget->selection_color(), row.selectionColour);
+        EXPECT_EQ(widget->labelsize(), row.labelSize);
+        if (Fl_Valuator* valuator = dynamic_cast<Fl_Valuator*>(widget)) {
+            EXPECT_DOUBLE_EQ(valuator->minimum(), row.minimum);
+            EXPECT_DOUBLE_EQ(valuator->maximum(), row.maximum);
+            EXPECT_DOUBLE_EQ(valuator->step(), row.step);
+            EXPECT_DOUBLE_EQ(valuator->value(), row.value);
+        } else if (Fl_Button* button = dynamic_cast<Fl_Button*>(widget)) {
+            EXPECT_EQ(button->value(), row.value);
+        } else {
+            EXPECT_NE(dynamic_cast<Fl_Browser*>(widget), nullptr) << "neither a valuator, a button nor a list";
+        }
+    }
+    EXPECT_EQ(panel.speedupSlider->align() & FL_ALIGN_LEFT, FL_ALIGN_LEFT) << "the speed-up label stands to the left";
+    EXPECT_NE(dynamic_cast<Fl_Value_Slider*>(panel.timeOfDaySlider), nullptr);
+    EXPECT_NE(dynamic_cast<Fl_Value_Output*>(panel.frameRateOutput), nullptr);
+    delete panel.window;
+}
+
+} // namespace
