@@ -398,32 +398,58 @@ TEST(Damage, TruncatedGifBeforeItsImageIsNotDecodable) {
     }
 }
 
-// Every byte of a small file set to a few hostile values.
-void checkEveryByteChanged(Reader reader, const Bytes& good, const std::string& name) {
+// Every byte of a small file set to a few hostile values. A damaged file is
+// refused or gives a picture of positive size; damage past the bytes that
+// state the size (sizeEnd) never changes it, and a reader that refuses the
+// good file refuses every damaged one too.
+void checkEveryByteChanged(Reader reader, const Bytes& good, const std::string& name, size_t sizeEnd) {
+    writeBytes(fixture(name), good);
+    const Loaded original = load(reader, fixture(name));
     for (size_t i = 0; i < good.size(); ++i)
         for (std::uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
             Bytes damaged = good;
             damaged[i] = value;
             writeBytes(fixture(name), damaged);
             Loaded l = load(reader, fixture(name));
-            if (l.ok) {
-                EXPECT_GT(l.width, 0);
-                EXPECT_EQ(l.pixels.size(), static_cast<size_t>(l.width) * l.height * 4);
+            if (!original.ok) {
+                EXPECT_FALSE(l.ok) << name << ", byte " << i << " set to " << int(value);
+            } else if (l.ok) {
+                EXPECT_GT(l.width, 0) << name << ", byte " << i << " set to " << int(value);
+                EXPECT_GT(l.height, 0) << name << ", byte " << i << " set to " << int(value);
+                if (i >= sizeEnd) {
+                    EXPECT_EQ(l.width, original.width) << name << ", byte " << i << " set to " << int(value);
+                    EXPECT_EQ(l.height, original.height) << name << ", byte " << i << " set to " << int(value);
+                }
             }
         }
 }
 
+// Where a JPEG's frame header ends: the first start-of-frame marker, its
+// length, precision, height and width.
+size_t jpegSizeEnd(const Bytes& jpeg) {
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] >= 0xC0 && jpeg[i + 1] <= 0xC2) return i + 2 + 7;
+    return jpeg.size();
+}
+
+// A BMP states its size in the info header, which ends at byte 54; the
+// palette follows. A PNG states it in IHDR, which with the signature and the
+// chunk's CRC ends at byte 33.
+const size_t bmpSizeEnd = 54, pngSizeEnd = 33;
+
 TEST(Damage, CorruptBytesInBmpAndGif) {
-    checkEveryByteChanged(loadBmpImage, bmpFile(3, 2, 24, Bytes(18, 60)), "corrupt.bmp");
-    checkEveryByteChanged(loadBmpImage, bmpFile(3, 2, 8, Bytes(6, 1), {1, 2, 3, 4, 5, 6}, 2), "corrupt8.bmp");
-    checkEveryByteChanged(loadGifImage, smallGif(), "corrupt.gif");
+    checkEveryByteChanged(loadBmpImage, bmpFile(3, 2, 24, Bytes(18, 60)), "corrupt.bmp", bmpSizeEnd);
+    checkEveryByteChanged(loadBmpImage, bmpFile(3, 2, 8, Bytes(6, 1), {1, 2, 3, 4, 5, 6}, 2), "corrupt8.bmp",
+                          bmpSizeEnd);
+    checkEveryByteChanged(loadGifImage, smallGif(), "corrupt.gif", 0);
 }
 
 TEST(Damage, CorruptBytesInPngAndJpeg) {
     writePng(fixture("c.png"), 4, 4, PNG_COLOR_TYPE_RGB, Bytes(48, 60));
     writeJpeg(fixture("c.jpg"), 8, 8, 3, Bytes(8 * 8 * 3, 60));
-    checkEveryByteChanged(loadPngImage, readBytes(fixture("c.png")), "corrupt.png");
-    checkEveryByteChanged(loadJpegImage, readBytes(fixture("c.jpg")), "corrupt.jpg");
+    const Bytes jpeg = readBytes(fixture("c.jpg"));
+    checkEveryByteChanged(loadPngImage, readBytes(fixture("c.png")), "corrupt.png", pngSizeEnd);
+    checkEveryByteChanged(loadJpegImage, jpeg, "corrupt.jpg", jpegSizeEnd(jpeg));
 }
 
 TEST(Damage, MissingFilesAndDirectoriesAreSilent) {

@@ -218,6 +218,7 @@ std::vector<RefusalCase> refusalCases() {
         {"zero width, looked at before the image type", header(0, 0, 5, 24).bytes(), 4, TGA_EMPTY},
         {"zero height", header(2, 5, 0, 24).bytes() + Bytes{1, 2, 3}, 4, TGA_EMPTY},
         {"area just above the cap", header(2, 4097, 4096, 24).bytes(), 4, TGA_TOO_LARGE},
+        {"a strip one row above the cap", header(2, 16384, 1025, 24).bytes(), 4, TGA_TOO_LARGE},
         {"the largest area a header can claim", header(2, 65535, 65535, 32).bytes(), 4, TGA_TOO_LARGE},
         {"image type 0", header(0, 1, 1, 24).bytes() + Bytes{1, 2, 3}, 4, TGA_NO_IMAGE_DATA},
         {"colour map with grey type 3", mapped(3, 1, 1, 8, 0, 1, 24).bytes() + Bytes{1, 2, 3, 0}, 4,
@@ -303,18 +304,27 @@ TEST(Tga, UnseekableImageIdIsCode4) {
     delete[] out;
 }
 
-// The largest area accepted: a header alone gives a whole picture of value 0.
-TEST(Tga, AreaAtTheCapIsReadWithMissingDataAsZero) {
-    Decoded d = decode(header(2, 4096, 4096, 24).bytes() + Bytes{1, 2, 3}, 4);
-    ASSERT_TRUE(d.ok);
-    ASSERT_EQ(d.pixels.size(), static_cast<size_t>(tgaMaxPixels) * 4);
-    EXPECT_EQ(Bytes(d.pixels.begin(), d.pixels.begin() + 8), (Bytes{3, 2, 1, 255, 0, 0, 0, 255}));
-    EXPECT_EQ(Bytes(d.pixels.end() - 4, d.pixels.end()), opaqueBlack);
-}
-
-TEST(Tga, CapCoversTheLargestTextureManyTimesOver) {
-    EXPECT_GE(tgaMaxPixels, 16LL * 512 * 512);
-    EXPECT_LT(tgaMaxPixels * 4, 65535LL * 65535LL * 4 / 16);
+// Large pictures up to the cap are read, whatever their shape: a header and
+// one pixel give a whole picture, the missing data as 0. Pictures far larger
+// than any the town ships stay readable; the refusals above the cap are in
+// the refusal table.
+TEST(Tga, LargeAreasUpToTheCapAreReadWithMissingDataAsZero) {
+    const struct {
+        const char* what;
+        int width, height;
+    } cases[] = {
+        {"sixteen times the town's largest image", 2048, 2048},
+        {"a long strip of exactly the cap", 16384, 1024},
+        {"the cap as a square", 4096, 4096},
+    };
+    for (const auto& c : cases) {
+        Decoded d = decode(header(2, c.width, c.height, 24).bytes() + Bytes{1, 2, 3}, 4);
+        ASSERT_TRUE(d.ok) << c.what << ": refused with code " << tgaLastError;
+        EXPECT_EQ(d.width, c.width) << c.what;
+        EXPECT_EQ(d.height, c.height) << c.what;
+        EXPECT_EQ(Bytes(d.pixels.begin(), d.pixels.begin() + 8), (Bytes{3, 2, 1, 255, 0, 0, 0, 255})) << c.what;
+        EXPECT_EQ(Bytes(d.pixels.end() - 4, d.pixels.end()), opaqueBlack) << c.what;
+    }
 }
 
 } // namespace
