@@ -7,6 +7,7 @@
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -28,6 +29,7 @@ ParticleSystem::ParticleSystem(const ColorTriple colours[], int lastColourIndex,
       spareY(spareY), spareZ(spareZ), upwardDrift(upwardDrift), tilt(tilt),
       particleCount(particleCount > 0 ? particleCount : 0) {
     particles = new Particle[static_cast<size_t>(this->particleCount)];
+    batch.resize(static_cast<size_t>(this->particleCount) * 6);
     // Index order, and within each particle the generator calls in a fixed
     // order, so fountains built before the generator is seeded repeat.
     for (int i = 0; i < this->particleCount; ++i) birthParticle(particles[i]);
@@ -92,40 +94,72 @@ void ParticleSystem::advanceParticle(Particle& particle) {
     if (particle.life < 0.0f) rebirthParticle(particle);
 }
 
-void ParticleSystem::drawParticle(const Particle& particle, float eyeX, float eyeZ, int textureUniform) {
-    // Upright square turned about the vertical to face the eye.
+void ParticleSystem::addToBatch(const Particle& particle, float eyeX, float eyeZ, ParticleVertex* corners) const {
+    // Upright square turned about the vertical to face the eye, then tilted
+    // about its own X axis.
     float billboard[16];
     uprightBillboard(particle.position, eyeX, eyeZ, billboard);
+    const float radians = degToRad(tilt);
+    const float c = std::cos(radians), s = std::sin(radians);
+    auto frame = [&](float x, float y, float z, float w, float out[3]) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = billboard[i] * x + billboard[4 + i] * y + billboard[8 + i] * z + billboard[12 + i] * w;
+    };
+    // The strip's corners (s, t at +-0.5) as two triangles in the strip's
+    // own order: 0 1 2, then 2 1 3.
+    const float square[4][4] = {{0.5f, 0.5f, 1, 1}, {-0.5f, 0.5f, 0, 1}, {0.5f, -0.5f, 1, 0}, {-0.5f, -0.5f, 0, 0}};
+    const int order[6] = {0, 1, 2, 2, 1, 3};
+    float normal[3];
+    frame(0.0f, -s, c, 0.0f, normal);
+    for (int i = 0; i < 6; ++i) {
+        const float* corner = square[order[i]];
+        ParticleVertex& vertex = corners[i];
+        frame(corner[0], corner[1] * c, corner[1] * s, 1.0f, vertex.position);
+        vertex.normal[0] = normal[0];
+        vertex.normal[1] = normal[1];
+        vertex.normal[2] = normal[2];
+        vertex.texCoord[0] = corner[2];
+        vertex.texCoord[1] = corner[3];
+        vertex.colour[0] = particle.color.r;
+        vertex.colour[1] = particle.color.g;
+        vertex.colour[2] = particle.color.b;
+        vertex.colour[3] = particle.life;
+    }
+}
 
-    glPushMatrix();
+void ParticleSystem::drawBatch(int squares, int textureUniform) {
     glEnable(GL_BLEND);
-    glMultMatrixf(billboard);
-    glColor4f(particle.color.r, particle.color.g, particle.color.b, particle.life);
-    // Unbound first, so a missing image leaves the square plain.
+    // Unbound first, so a missing image leaves the squares plain.
     glBindTexture(GL_TEXTURE_2D, 0);
     useTexture("Particle.bmp", false, false);
     glPushAttrib(GL_COLOR_BUFFER_BIT);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glRotatef(tilt, 1.0f, 0.0f, 0.0f);
-
     glUseProgram(shaderProgram);
     if (textureUniform >= 0) glUniform1i(textureUniform, 0);
-    glBegin(GL_TRIANGLE_STRIP);
+
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    const GLsizei stride = sizeof(ParticleVertex);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, stride, batch[0].position);
+    glNormalPointer(GL_FLOAT, stride, batch[0].normal);
+    glTexCoordPointer(2, GL_FLOAT, stride, batch[0].texCoord);
+    glColorPointer(4, GL_FLOAT, stride, batch[0].colour);
+    glDrawArrays(GL_TRIANGLES, 0, squares * 6);
+    glPopClientAttrib();
+
+    // Drawing from arrays leaves the current colour, normal and texture
+    // coordinate undefined: set them as the last square sent them.
+    const ParticleVertex& last = batch[static_cast<size_t>(squares) * 6 - 1];
+    glColor4fv(last.colour);
     glNormal3f(0.0f, 0.0f, 1.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(0.5f, 0.5f, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-0.5f, 0.5f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(0.5f, -0.5f, 0.0f);
     glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-0.5f, -0.5f, 0.0f);
-    glEnd();
 
     glUseProgram(0);
     glPopAttrib();
     glDisable(GL_BLEND);
-    glPopMatrix();
 }
 
 void ParticleSystem::renderAfter(DrawContext&) {
@@ -145,9 +179,11 @@ void ParticleSystem::renderAfter(DrawContext&) {
 
     // Each particle is drawn as it stands, then moved: motion follows the
     // frames drawn, not the simulated clock.
+    int squares = 0;
     for (int i = 0; i < particleCount; ++i) {
         Particle& particle = particles[i];
-        if (isVisible(particle)) drawParticle(particle, eyeX, eyeZ, textureUniform);
+        if (isVisible(particle)) addToBatch(particle, eyeX, eyeZ, &batch[static_cast<size_t>(squares++) * 6]);
         advanceParticle(particle);
     }
+    if (squares > 0) drawBatch(squares, textureUniform);
 }

@@ -1,9 +1,13 @@
 // A fountain of small camera-facing squares that fly out of the system's
 // origin, fade, and are reborn there. Particles move once per drawn frame.
+// Each fountain is drawn as one batch of triangles: a square per particle,
+// drawn in the order of the particles.
 #pragma once
 
 #include "core/Color.h"
 #include "core/PlexObject.h"
+
+#include <vector>
 
 struct Particle {
     unsigned char alive; // only particles with the flag set are drawn
@@ -13,6 +17,15 @@ struct Particle {
     Vec3 position; // in the system's own frame
     Vec3 velocity;
     Vec3 drift; // added to the velocity every frame
+};
+
+// One corner of a drawn square as the fountain's batch sends it: the turn to
+// face the eye is already applied, in the system's own frame.
+struct ParticleVertex {
+    float position[3];
+    float normal[3];
+    float texCoord[2];
+    float colour[4]; // alpha is the particle's life
 };
 
 class ParticleSystem : public PlexObject {
@@ -33,6 +46,9 @@ public:
     float tilt; // degrees about each square's X axis
     int particleCount;
     Particle* particles; // one allocation, owned
+    // Six corners (two triangles) for each particle, sized once so a frame
+    // allocates nothing.
+    std::vector<ParticleVertex> batch;
     float slowdown = 1.0f;
 
     ParticleSystem(const ColorTriple colours[], int lastColourIndex, float spareX, float spareY, float spareZ,
@@ -54,5 +70,7 @@ private:
     void birthParticle(Particle& particle);
     void takeNextColour(Particle& particle);
     void chooseDrift(Particle& particle);
-    void drawParticle(const Particle& particle, float eyeX, float eyeZ, int textureUniform);
+    // The particle's square, turned to face the eye, as six corners.
+    void addToBatch(const Particle& particle, float eyeX, float eyeZ, ParticleVertex* corners) const;
+    void drawBatch(int squares, int textureUniform);
 };

@@ -151,6 +151,9 @@ TEST_F(ParticleView, SetsTheSamplerAndLeavesTheStateAsItFoundIt) {
     glGetIntegerv(GL_BLEND_DST, &destination);
     EXPECT_EQ(current, 0);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    // The batch's arrays are switched off again.
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
     EXPECT_EQ(source, GL_ONE);
     EXPECT_EQ(destination, GL_ZERO);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -440,8 +440,7 @@ int main(int argc, char** argv) {
                 "GL driver and GLU included, %.2f/frame\n",
                 empty.msPerFrame, empty.cxxAllocationsPerFrame, empty.mallocCallsPerFrame);
     if (trace) printAllocationSites(frames);
-    // A few frames after each change of the world settle the driver again.
-    auto measureWorld = [view](int count) { return measure(view, 5, count, false, false).msPerFrame; };
+    auto measureWorld = [view](int count) { return measure(view, 0, count, false, false).msPerFrame; };
     if (options.breakdown) printBreakdown(measureWorld, frames);
     if (options.sweep) printParticleSweep(measureWorld, frames);
     std::printf("town_ms=%.3f empty_ms=%.3f allocs_per_frame=%.2f first_frame_ms=%.1f\n", town.msPerFrame,

@@ -1,5 +1,7 @@
 #include "breakdown.h"
 
+#include "cameras/FlyCamera.h"
+#include "cameras/Map.h"
 #include "core/PlexObject.h"
 #include "objects/Bunker.h"
 #include "objects/ClownCar.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -40,13 +43,20 @@ const Kind kinds[] = {
 };
 const int kindCount = static_cast<int>(sizeof kinds / sizeof kinds[0]);
 
+// Everything but the free cameras, one of which the view rides: hidden, the
+// world is as empty as the bench's empty frame.
+bool notACamera(PlexObject* object) { return !isA<FlyCamera>(object) && !isA<Map>(object); }
+
 // Takes every object of one kind out of the world and out of its parents'
 // children while alive, and puts them back in their places afterwards.
 class Hidden {
 public:
     int count = 0;
 
-    Hidden(bool (*is)(PlexObject*)) : is(is) { hide(worldObjects); }
+    // A null kind hides nothing.
+    explicit Hidden(bool (*is)(PlexObject*)) : is(is) {
+        if (is) hide(worldObjects);
+    }
     ~Hidden() {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it) it->first->swap(it->second);
     }
@@ -77,6 +87,27 @@ int countOf(const std::vector<PlexObject*>& list, bool (*is)(PlexObject*)) {
     return count;
 }
 
+double cpuMilliseconds() {
+    timespec cpu;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1.0e6;
+}
+
+// Wall and CPU milliseconds per frame of the world as it stands, after a
+// few frames that settle the driver after a change. The CPU time counts
+// every thread of the process (the renderer's too) and is far less moved by
+// other processes than the wall time.
+struct FrameTime {
+    double wall, cpu;
+};
+
+FrameTime timeFrames(const MeasureFrames& measure, int frames) {
+    measure(5);
+    const double cpuBefore = cpuMilliseconds();
+    const double wall = measure(frames);
+    return {wall, (cpuMilliseconds() - cpuBefore) / frames};
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
@@ -90,7 +121,10 @@ int roundsFor(int framesEach) { return std::max(1, std::min(3, framesEach / 50))
 // and back again when destroyed.
 class ResizedFountains {
 public:
-    explicit ResizedFountains(int particles) : particles(particles) { resize(worldObjects); }
+    // Zero particles changes nothing.
+    explicit ResizedFountains(int particles) : particles(particles) {
+        if (particles > 0) resize(worldObjects);
+    }
     ~ResizedFountains() {
         for (auto& swapped : replaced) {
             *swapped.place = swapped.original;
@@ -131,27 +165,35 @@ private:
 void printBreakdown(const MeasureFrames& measure, int framesEach) {
     const int rounds = roundsFor(framesEach);
     const int framesPerRound = std::max(1, framesEach / rounds);
-    // Row 0 is the whole town, row k + 1 the town without kind k.
-    std::vector<std::vector<double>> times(kindCount + 1);
+    // Row 0 is the whole town, row k + 1 the town without kind k, the last
+    // row the empty world.
+    const int emptyRow = kindCount + 1;
+    std::vector<std::vector<double>> wall(emptyRow + 1), cpu(emptyRow + 1);
     int hiddenCounts[kindCount] = {};
     for (int round = 0; round < rounds; ++round) {
-        times[0].push_back(measure(framesPerRound));
-        for (int k = 0; k < kindCount; ++k) {
-            Hidden hidden(kinds[k].is);
-            hiddenCounts[k] = hidden.count;
-            times[k + 1].push_back(measure(framesPerRound));
+        for (int row = 0; row <= emptyRow; ++row) {
+            Hidden hidden(row == 0 ? nullptr : row == emptyRow ? notACamera : kinds[row - 1].is);
+            if (row > 0 && row < emptyRow) hiddenCounts[row - 1] = hidden.count;
+            FrameTime time = timeFrames(measure, framesPerRound);
+            wall[row].push_back(time.wall);
+            cpu[row].push_back(time.cpu);
         }
     }
-    const double town = median(times[0]);
-    std::printf("breakdown: median of %d round%s of %d frames per row\n", rounds, rounds > 1 ? "s" : "",
-                framesPerRound);
-    std::printf("  %-16s %7s %11s %7s\n", "without", "objects", "frame_ms", "share");
-    std::printf("  %-16s %7s %11.3f %7s\n", "(nothing)", "-", town, "-");
+    const double town = median(wall[0]), townCpu = median(cpu[0]);
+    std::printf("breakdown: median of %d round%s of %d frames per row; share of the town frame's wall time "
+                "(and of its CPU time, all threads)\n",
+                rounds, rounds > 1 ? "s" : "", framesPerRound);
+    std::printf("  %-16s %7s %9s %7s %9s %7s\n", "without", "objects", "frame_ms", "share", "cpu_ms", "share");
+    std::printf("  %-16s %7s %9.3f %7s %9.3f %7s\n", "(nothing)", "-", town, "-", townCpu, "-");
     for (int k = 0; k < kindCount; ++k) {
-        const double without = median(times[k + 1]);
+        const double without = median(wall[k + 1]), withoutCpu = median(cpu[k + 1]);
         const double share = town > 0.0 ? 100.0 * (town - without) / town : 0.0;
-        std::printf("  %-16s %7d %11.3f %6.1f%%\n", kinds[k].name, hiddenCounts[k], without, share);
+        const double shareCpu = townCpu > 0.0 ? 100.0 * (townCpu - withoutCpu) / townCpu : 0.0;
+        std::printf("  %-16s %7d %9.3f %6.1f%% %9.3f %6.1f%%\n", kinds[k].name, hiddenCounts[k], without, share,
+                    withoutCpu, shareCpu);
     }
+    std::printf("  %-16s %7s %9.3f %7s %9.3f %7s\n", "(everything)", "-", median(wall[emptyRow]), "-",
+                median(cpu[emptyRow]), "-");
 }
 
 void printParticleSweep(const MeasureFrames& measure, int framesEach) {
@@ -164,27 +206,29 @@ void printParticleSweep(const MeasureFrames& measure, int framesEach) {
     // many frames let their ages spread as in a running town (fewer in a
     // short run, which only shows that the sweep works).
     const int settleFrames = std::min(60, 5 * framesPerRound);
-    std::vector<std::vector<double>> times(rows + 1);
+    // Row 0 is the town without fountains.
+    std::vector<std::vector<double>> wall(rows + 1), cpu(rows + 1);
     for (int round = 0; round < rounds; ++round) {
-        {
-            Hidden hidden(isA<ParticleSystem>);
-            times[0].push_back(measure(framesPerRound));
-        }
-        for (int i = 0; i < rows; ++i) {
-            ResizedFountains resized(counts[i]);
-            measure(settleFrames);
-            times[i + 1].push_back(measure(framesPerRound));
+        for (int row = 0; row <= rows; ++row) {
+            Hidden hidden(row == 0 ? isA<ParticleSystem> : nullptr);
+            ResizedFountains resized(row > 0 ? counts[row - 1] : 0);
+            if (row > 0) measure(settleFrames);
+            FrameTime time = timeFrames(measure, framesPerRound);
+            wall[row].push_back(time.wall);
+            cpu[row].push_back(time.cpu);
         }
     }
-    const double withoutFountains = median(times[0]);
+    const double bare = median(wall[0]), bareCpu = median(cpu[0]);
     std::printf("sweep: %d fountains; median of %d round%s of %d frames per row; the town without fountains "
-                "%.3f ms/frame\n",
-                fountains, rounds, rounds > 1 ? "s" : "", framesPerRound, withoutFountains);
-    std::printf("  %9s %9s %12s %17s\n", "particles", "town_ms", "fountains_ms", "ms_per_1000_particles");
+                "%.3f ms/frame (%.3f ms CPU)\n",
+                fountains, rounds, rounds > 1 ? "s" : "", framesPerRound, bare, bareCpu);
+    std::printf("  %9s %9s %12s %9s %12s %15s\n", "particles", "town_ms", "fountains_ms", "cpu_ms", "fountains_cpu",
+                "cpu_per_1000");
     for (int i = 0; i < rows; ++i) {
-        const double town = median(times[i + 1]);
-        const double part = town - withoutFountains;
+        const double town = median(wall[i + 1]), townCpu = median(cpu[i + 1]);
         const double thousands = static_cast<double>(counts[i]) * fountains / 1000.0;
-        std::printf("  %9d %9.3f %12.3f %17.3f\n", counts[i], town, part, thousands > 0.0 ? part / thousands : 0.0);
+        const double partCpu = townCpu - bareCpu;
+        std::printf("  %9d %9.3f %12.3f %9.3f %12.3f %15.3f\n", counts[i], town, town - bare, townCpu, partCpu,
+                    thousands > 0.0 ? partCpu / thousands : 0.0);
     }
 }

@@ -9,12 +9,12 @@
 using MeasureFrames = std::function<double(int frames)>;
 
 // Prints a table: for each kind of object, the frame time of the town
-// without it and its share of the town frame. Every configuration is
+// without it and its share of the town frame, in wall time and in CPU time. Every configuration is
 // measured in rounds taken in turn, so a slow spell of a shared machine falls
 // on all of them alike; medians are printed.
 void printBreakdown(const MeasureFrames& measure, int framesEach);
 
 // Draws the town with 100, 300, 1000 and 3000 particles per fountain and
 // prints the frame time of each, the fountains' own part (the town without
-// fountains subtracted) and that part per thousand particles.
+// fountains subtracted) and that part's CPU time per thousand particles.
 void printParticleSweep(const MeasureFrames& measure, int framesEach);

@@ -15,12 +15,12 @@ if [[ ! $last =~ ^town_ms=$number\ empty_ms=$number\ allocs_per_frame=$number\ f
   exit 1
 fi
 # One row for each kind of object, and one for each particle count.
-rows=$(printf '%s\n' "$output" | grep -cE '^  (houses|shops|plant|lots|terrain|bushes|billboard trees|bunker|saucer|cars|fountains|gorilla) +[0-9]+ +[0-9.]+ +-?[0-9.]+%$')
+rows=$(printf '%s\n' "$output" | grep -cE '^  (houses|shops|plant|lots|terrain|bushes|billboard trees|bunker|saucer|cars|fountains|gorilla) +[0-9]+ +[0-9.]+ +-?[0-9.]+% +[0-9.]+ +-?[0-9.]+%$')
 if [[ $rows -ne 12 ]]; then
   echo "FAIL: the breakdown has $rows of its 12 rows"
   exit 1
 fi
-rows=$(printf '%s\n' "$output" | grep -cE '^ +(100|300|1000|3000) +[0-9.]+ +-?[0-9.]+ +-?[0-9.]+$')
+rows=$(printf '%s\n' "$output" | grep -cE '^ +(100|300|1000|3000)( +-?[0-9.]+){5}$')
 if [[ $rows -ne 4 ]]; then
   echo "FAIL: the sweep has $rows of its 4 rows"
   exit 1
