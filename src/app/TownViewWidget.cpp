@@ -15,7 +15,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string>
 
 namespace {
 
@@ -153,13 +152,7 @@ void TownViewWidget::draw() {
         context_valid(1);
     }
 
-    if (!programTried) {
-        programTried = true;
-        const char* error = nullptr;
-        program = loadShaderPair("TimeShifted.vert", "TimeShifted.frag", &error);
-        if (program == 0) raiseAlert((std::string("Can't travel in time: ") + (error ? error : "")).c_str());
-    }
-    context.defaultProgram = program;
+    context.defaultProgram = shader.program();
 
     glEnable(GL_TEXTURE_2D);
     if (context.backfaceCull) {

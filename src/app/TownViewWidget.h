@@ -6,6 +6,7 @@
 #include "app/ViewCameras.h"
 #include "core/Color.h"
 #include "core/SimulationClock.h"
+#include "render/ShaderLoader.h"
 
 #include <FL/Fl_Gl_Window.H>
 
@@ -23,8 +24,7 @@ public:
     // Real time at the end of the previous draw; 0 before the first.
     uint32_t lastDrawClock = 0;
     // The time-shift program every frame hands to the objects; 0 when it failed.
-    unsigned int program = 0;
-    bool programTried = false;
+    ShaderPair shader{"TimeShifted.vert", "TimeShifted.frag", "Can't travel in time: "};
 
     TownViewWidget(int x, int y, int w, int h, const char* label = nullptr);
     ~TownViewWidget() override;

@@ -1,13 +1,11 @@
 #include "objects/Bunker.h"
 
 #include "core/DrawContext.h"
-#include "core/Platform.h"
 #include "objects/BezierPatch.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
-#include <string>
 
 const float bunkerBodyVertices[48] = {
     -5.22f, 10.0f, -10.0f, // 0
@@ -35,8 +33,7 @@ const unsigned char bunkerSideFaces[8][4] = {
 };
 const unsigned char bunkerTopFace[8] = {15, 13, 11, 9, 7, 5, 3, 0};
 
-unsigned int Bunker::shaderProgram = 0;
-bool Bunker::shaderTried = false;
+ShaderPair Bunker::shader("TimeShifted.vert", "TimeShifted.frag", "Can't travel in time: ");
 
 namespace {
 
@@ -66,17 +63,6 @@ bezierPatch* makePatch(float radius, float depth, float rotation) {
     Vec3 points[16];
     bunkerPatchPoints(radius, depth, points);
     return new bezierPatch(points, false, 15, rotation);
-}
-
-void loadBunkerShader() {
-    Bunker::shaderTried = true;
-    const char* error = nullptr;
-    Bunker::shaderProgram = loadShaderPair("TimeShifted.vert", "TimeShifted.frag", &error);
-    if (Bunker::shaderProgram == 0) {
-        std::string text = "Can't travel in time: ";
-        if (error) text += error;
-        raiseAlert(text.c_str());
-    }
 }
 
 // Mast, feed and struts, all from one quadric, in the antenna's frame.
@@ -137,7 +123,7 @@ void Bunker::render(DrawContext& context) {
     glPushMatrix();
     glColor3ub(183, 159, 128);
 
-    if (shaderProgram == 0 && !shaderTried) loadBunkerShader();
+    const unsigned int shaderProgram = shader.program();
 
     // The body is lit by the fixed-function pipeline.
     glUseProgram(0);
@@ -168,24 +154,10 @@ void Bunker::render(DrawContext& context) {
     glPolygonMode(GL_FRONT, GL_FILL);
     glDepthFunc(GL_LESS);
     glUseProgram(shaderProgram);
-    // Without a program there is nothing to look up or set; asking program 0
-    // would only raise GL errors.
-    if (shaderProgram != 0) {
-        GLint timeOfDay = glGetUniformLocationARB(shaderProgram, "timeOfDay");
-        GLint lightPosition = glGetUniformLocationARB(shaderProgram, "LightPosition");
-        GLint surfaceColor = glGetUniformLocationARB(shaderProgram, "SurfaceColor");
-        GLint warmColor = glGetUniformLocationARB(shaderProgram, "WarmColor");
-        GLint coolColor = glGetUniformLocationARB(shaderProgram, "CoolColor");
-        GLint diffuseWarm = glGetUniformLocationARB(shaderProgram, "DiffuseWarm");
-        GLint diffuseCool = glGetUniformLocationARB(shaderProgram, "DiffuseCool");
-        glUniform1fARB(timeOfDay, static_cast<float>(context.timeOfDay));
-        glUniform3fARB(lightPosition, 0.0f, 10.0f, 4.0f);
-        glUniform3fARB(surfaceColor, 0.75f, 0.25f, 0.25f);
-        glUniform3fARB(warmColor, 0.6f, 0.6f, 0.6f);
-        glUniform3fARB(coolColor, 0.0f, 0.0f, 0.6f);
-        glUniform1fARB(diffuseWarm, 0.45f);
-        glUniform1fARB(diffuseCool, 0.45f);
-    }
+    const TimeShiftUniforms uniforms(shaderProgram);
+    uniforms.setHour(context.timeOfDay);
+    static const float dishColor[3] = {0.75f, 0.25f, 0.25f}, dishCool[3] = {0.0f, 0.0f, 0.6f};
+    uniforms.setShading(dishColor, dishCool);
     glColor3f(1.0f, 1.0f, 1.0f);
     glTranslatef(0.0f, 15.1f, 0.0f);
     if (!dishPatch) dishPatch = makePatch(15.0f, -1.0f, 0.0f);

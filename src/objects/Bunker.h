@@ -5,6 +5,7 @@
 
 #include "core/Matrix.h"
 #include "core/PlexObject.h"
+#include "render/ShaderLoader.h"
 
 #include <cstdint>
 
@@ -18,8 +19,7 @@ public:
     int scanAngle = 0; // degrees about the vertical, kept in 0 .. 180 by scan
 
     // One program for every bunker, loaded at the first draw and never retried.
-    static unsigned int shaderProgram;
-    static bool shaderTried;
+    static ShaderPair shader;
 
     Bunker();
     ~Bunker() override;

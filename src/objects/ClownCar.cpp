@@ -1,16 +1,13 @@
 #include "objects/ClownCar.h"
 
 #include "core/DrawContext.h"
-#include "core/Platform.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 
 #include <cmath>
 #include <cstddef>
-#include <string>
 
-unsigned int ClownCar::shaderProgram = 0;
-bool ClownCar::shaderTried = false;
+ShaderPair ClownCar::shader("TimeShifted.vert", "TimeShifted.frag", "Can't travel in time: ");
 
 const float carBodyCorners[8][3] = {
     {-5.0f, 2.5f, 2.5f},  {-5.0f, -2.5f, 2.5f},  {8.0f, -2.5f, 2.5f},  {5.0f, 2.5f, 2.5f},
@@ -46,42 +43,6 @@ void drawBoxFaces(const CarVertex box[8]) {
     glNormalPointer(GL_FLOAT, sizeof(CarVertex), &box[0].nx);
     for (const auto& face : carBoxFaces) glDrawElements(GL_QUADS, 4, GL_UNSIGNED_BYTE, face);
 }
-
-void setUniform1(int location, float value) {
-    if (location >= 0) glUniform1f(location, value);
-}
-
-void setUniform3(int location, float a, float b, float c) {
-    if (location >= 0) glUniform3f(location, a, b, c);
-}
-
-// The seven uniforms of the time-shifted pair, looked up afresh every draw.
-struct TimeShiftUniforms {
-    int timeOfDay, lightPosition, surfaceColor, warmColor, coolColor, diffuseWarm, diffuseCool;
-
-    explicit TimeShiftUniforms(unsigned int program) {
-        // Without a program there is nothing to look up; -1 makes every
-        // setting below a no-op and keeps GL free of errors.
-        timeOfDay = lightPosition = surfaceColor = warmColor = coolColor = diffuseWarm = diffuseCool = -1;
-        if (program == 0) return;
-        timeOfDay = glGetUniformLocation(program, "timeOfDay");
-        lightPosition = glGetUniformLocation(program, "LightPosition");
-        surfaceColor = glGetUniformLocation(program, "SurfaceColor");
-        warmColor = glGetUniformLocation(program, "WarmColor");
-        coolColor = glGetUniformLocation(program, "CoolColor");
-        diffuseWarm = glGetUniformLocation(program, "DiffuseWarm");
-        diffuseCool = glGetUniformLocation(program, "DiffuseCool");
-    }
-
-    void setShading(float r, float g, float b) const {
-        setUniform3(lightPosition, 0.0f, 10.0f, 4.0f);
-        setUniform3(surfaceColor, r, g, b);
-        setUniform3(warmColor, 0.6f, 0.6f, 0.6f);
-        setUniform3(coolColor, 0.0f, 0.0f, 0.0f);
-        setUniform1(diffuseWarm, 0.45f);
-        setUniform1(diffuseCool, 0.45f);
-    }
-};
 
 void drawWheel(GLUquadric* quadric, float x) {
     glPushMatrix();
@@ -135,12 +96,7 @@ void computeCarNormals(CarVertex box[8]) {
 }
 
 void ClownCar::render(DrawContext& context) {
-    if (shaderProgram == 0 && !shaderTried) {
-        shaderTried = true;
-        const char* error = nullptr;
-        shaderProgram = loadShaderPair("TimeShifted.vert", "TimeShifted.frag", &error);
-        if (shaderProgram == 0) raiseAlert((std::string("Can't travel in time: ") + (error ? error : "")).c_str());
-    }
+    const unsigned int shaderProgram = shader.program();
 
     CarVertex body[8], cabin[8];
     buildCarBox(carBodyCorners, body);
@@ -159,13 +115,15 @@ void ClownCar::render(DrawContext& context) {
     glCullFace(GL_BACK);
 
     glUseProgram(shaderProgram);
-    setUniform1(uniforms.timeOfDay, static_cast<float>(context.timeOfDay));
+    uniforms.setHour(context.timeOfDay);
 
-    uniforms.setShading(1.0f, 0.5f, 0.0f);
+    static const float bodyColor[3] = {1.0f, 0.5f, 0.0f}, cabinColor[3] = {0.5f, 1.0f, 1.0f};
+    static const float noCool[3] = {0.0f, 0.0f, 0.0f};
+    uniforms.setShading(bodyColor, noCool);
     computeCarNormals(body);
     drawBoxFaces(body);
 
-    uniforms.setShading(0.5f, 1.0f, 1.0f);
+    uniforms.setShading(cabinColor, noCool);
     computeCarNormals(cabin);
     drawBoxFaces(cabin);
 

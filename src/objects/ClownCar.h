@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/PlexObject.h"
+#include "render/ShaderLoader.h"
 
 #include <cstdint>
 
@@ -11,8 +12,7 @@
 class ClownCar : public PlexObject {
 public:
     // One program for every car; a failed load is never retried.
-    static unsigned int shaderProgram;
-    static bool shaderTried;
+    static ShaderPair shader;
 
     ClownCar();
 

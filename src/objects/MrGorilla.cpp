@@ -1,16 +1,13 @@
 #include "objects/MrGorilla.h"
 
 #include "core/DrawContext.h"
-#include "core/Platform.h"
 #include "render/DrawHelpers.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
-#include <string>
 
-unsigned int MrGorilla::shaderProgram = 0;
-bool MrGorilla::shaderTried = false;
+ShaderPair MrGorilla::shader("BillTrans.vert", "BillTrans.frag", "Can't Load Particle Shader:");
 
 MrGorilla::MrGorilla(float x, float y, float z, float width, float height)
     : PlexObject("NoName", sharedNameCounter), anchor(x, y, z), halfWidth(width * 0.5f), height(height) {}
@@ -35,13 +32,7 @@ void eyeOverGround(const float m[16], float& eyeX, float& eyeZ) {
 }
 
 void MrGorilla::renderAfter(DrawContext&) {
-    if (shaderProgram == 0 && !shaderTried) {
-        shaderTried = true;
-        const char* error = nullptr;
-        shaderProgram = loadShaderPair("BillTrans.vert", "BillTrans.frag", &error);
-        if (shaderProgram == 0)
-            raiseAlert((std::string("Can't Load Particle Shader:") + (error ? error : "")).c_str());
-    }
+    const unsigned int shaderProgram = shader.program();
 
     float modelview[16], eyeX, eyeZ;
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);

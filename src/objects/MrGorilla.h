@@ -2,13 +2,13 @@
 #pragma once
 
 #include "core/PlexObject.h"
+#include "render/ShaderLoader.h"
 
 class MrGorilla : public PlexObject {
 public:
     // This class's own copy of the billboard program; a failed load is
     // never retried.
-    static unsigned int shaderProgram;
-    static bool shaderTried;
+    static ShaderPair shader;
 
     Vec3 anchor; // bottom centre of the picture, in the object's own frame
     float halfWidth;

@@ -1,7 +1,6 @@
 #include "objects/ParticleSystem.h"
 
 #include "core/DrawContext.h"
-#include "core/Platform.h"
 #include "objects/MrGorilla.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
@@ -9,10 +8,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <string>
 
-unsigned int ParticleSystem::shaderProgram = 0;
-bool ParticleSystem::shaderTried = false;
+ShaderPair ParticleSystem::shader("TranspTexture.vert", "TranspTexture.frag", "Can't Load Particle Shader:");
 
 namespace {
 
@@ -134,7 +131,7 @@ void ParticleSystem::drawBatch(int squares, int textureUniform) {
     useTexture("Particle.bmp", false, false);
     glPushAttrib(GL_COLOR_BUFFER_BIT);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(shaderProgram);
+    glUseProgram(shader.program());
     if (textureUniform >= 0) glUniform1i(textureUniform, 0);
 
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
@@ -163,13 +160,7 @@ void ParticleSystem::drawBatch(int squares, int textureUniform) {
 }
 
 void ParticleSystem::renderAfter(DrawContext&) {
-    if (shaderProgram == 0 && !shaderTried) {
-        shaderTried = true;
-        const char* error = nullptr;
-        shaderProgram = loadShaderPair("TranspTexture.vert", "TranspTexture.frag", &error);
-        if (shaderProgram == 0)
-            raiseAlert((std::string("Can't Load Particle Shader:") + (error ? error : "")).c_str());
-    }
+    const unsigned int shaderProgram = shader.program();
     // Without a program there is no uniform to find (-1 is ignored below).
     const int textureUniform = shaderProgram ? glGetUniformLocation(shaderProgram, "ParticleTexture") : -1;
 

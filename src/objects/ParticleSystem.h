@@ -6,6 +6,7 @@
 
 #include "core/Color.h"
 #include "core/PlexObject.h"
+#include "render/ShaderLoader.h"
 
 #include <vector>
 
@@ -31,8 +32,7 @@ struct ParticleVertex {
 class ParticleSystem : public PlexObject {
 public:
     // One program for every fountain; a failed load is never retried.
-    static unsigned int shaderProgram;
-    static bool shaderTried;
+    static ShaderPair shader;
 
     const ColorTriple* colours; // not owned; the caller keeps it alive
     int lastColourIndex;

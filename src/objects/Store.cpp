@@ -1,13 +1,11 @@
 #include "objects/Store.h"
 
 #include "core/DrawContext.h"
-#include "core/Platform.h"
 #include "render/DrawHelpers.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
-#include <string>
 
 namespace {
 
@@ -27,8 +25,7 @@ void corner(float s, float t, float x, float y, float z) {
 
 } // namespace
 
-unsigned int Store::shaderProgram = 0;
-bool Store::shaderTried = false;
+ShaderPair Store::shader("ProcBump.vert", "ProcBump.frag", "Can't Load Bump Map :");
 
 Store::Store(bool kind) : PlexObject("NoName", sharedNameCounter), kind(kind) {}
 
@@ -50,12 +47,7 @@ void Store::render(DrawContext& context) {
     corner(0.01f, 0.99f, -25, 12, 0);
     glEnd();
 
-    if (shaderProgram == 0 && !shaderTried) {
-        shaderTried = true;
-        const char* error = nullptr;
-        shaderProgram = loadShaderPair("ProcBump.vert", "ProcBump.frag", &error);
-        if (shaderProgram == 0) raiseAlert((std::string("Can't Load Bump Map :") + (error ? error : "")).c_str());
-    }
+    const unsigned int shaderProgram = shader.program();
 
     // The sign cube, bump-shaded over its picture on texture unit 0.
     glPushMatrix();

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "core/PlexObject.h"
+#include "render/ShaderLoader.h"
 
 class Store : public PlexObject {
 public:
     bool kind; // chooses one of the two picture sets
 
     // One bump-shading program for every store.
-    static unsigned int shaderProgram;
-    static bool shaderTried;
+    static ShaderPair shader;
 
     explicit Store(bool kind);
 

@@ -1,7 +1,6 @@
 #include "objects/Trees.h"
 
 #include "core/DrawContext.h"
-#include "core/Platform.h"
 #include "render/DrawHelpers.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
@@ -231,19 +230,14 @@ void PrettyTrees::render(DrawContext&) {
     glPopMatrix();
 }
 
-unsigned int BillTree::shaderProgram = 0;
-bool BillTree::shaderTried = false;
+// The tree's alert, alone of all, names no reason.
+ShaderPair BillTree::shader("BillTrans.vert", "BillTrans.frag", "Can't Load Particle Shader:", false);
 
 BillTree::BillTree(float x, float y, float z, float width, float height)
     : PlexObject("NoName", sharedNameCounter), anchor(x, y, z), halfWidth(width * 0.5f), height(height) {}
 
 void BillTree::renderAfter(DrawContext&) {
-    if (shaderProgram == 0 && !shaderTried) {
-        shaderTried = true;
-        const char* error = nullptr;
-        shaderProgram = loadShaderPair("BillTrans.vert", "BillTrans.frag", &error);
-        if (shaderProgram == 0) raiseAlert("Can't Load Particle Shader:");
-    }
+    const unsigned int shaderProgram = shader.program();
     // With no program there is nothing to look up or set: asking program 0
     // would only leave a GL error behind.
     GLint textureUniform = shaderProgram ? glGetUniformLocation(shaderProgram, "TransTex") : -1;

@@ -4,6 +4,7 @@
 
 #include "core/Matrix.h"
 #include "core/PlexObject.h"
+#include "render/ShaderLoader.h"
 
 // Bytes in every L-system buffer: the axiom rewritten four times is 1551
 // characters, plus the terminator.
@@ -51,8 +52,8 @@ public:
     float halfWidth;
     float height;
 
-    static unsigned int shaderProgram;
-    static bool shaderTried;
+    // One program for every billboard tree; a failed load is never retried.
+    static ShaderPair shader;
 
     BillTree(float x, float y, float z, float width, float height);
 

@@ -1,5 +1,6 @@
 #include "render/ShaderLoader.h"
 
+#include "core/Platform.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 
@@ -76,10 +77,8 @@ bool programLinkFailed(unsigned int program) {
 
 unsigned int loadShaderPair(const char* vertexFile, const char* fragmentFile, const char** errorText) {
     *errorText = nullptr;
-    GLuint program = glCreateProgram();
-    GLuint vertexShader = glCreateShader(GL_VERTEX_SHADER);
-    GLuint fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
-
+    // Both files are read before any GL object exists, so a missing file
+    // leaves nothing behind.
     std::vector<std::string> vertexLines, fragmentLines;
     if (!findShaderLines(vertexFile, vertexLines) || vertexLines.empty()) {
         *errorText = "Couldn't open vertex program file!";
@@ -92,6 +91,9 @@ unsigned int loadShaderPair(const char* vertexFile, const char* fragmentFile, co
     stripLineComments(vertexLines);
     stripLineComments(fragmentLines);
 
+    GLuint program = glCreateProgram();
+    GLuint vertexShader = glCreateShader(GL_VERTEX_SHADER);
+    GLuint fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
     if (compileFailed(vertexShader, vertexLines)) {
         *errorText = "Could not compile vertex program";
         return 0;
@@ -107,12 +109,65 @@ unsigned int loadShaderPair(const char* vertexFile, const char* fragmentFile, co
         *errorText = "Shaders failed to link!";
         return 0;
     }
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == 0) {
-        *errorText = "Shaders failed to compile and link!";
-        return 0;
-    }
     std::printf("%s and %s loaded and linked successfully.\n", vertexFile, fragmentFile);
     return program;
+}
+
+ShaderPair::ShaderPair(const char* vertexFile, const char* fragmentFile, const char* alertHeading,
+                       bool alertGivesReason)
+    : vertexFile(vertexFile), fragmentFile(fragmentFile), alertHeading(alertHeading),
+      alertGivesReason(alertGivesReason) {}
+
+unsigned int ShaderPair::program() {
+    if (attempted) return loaded;
+    attempted = true;
+    const char* error = nullptr;
+    loaded = loadShaderPair(vertexFile, fragmentFile, &error);
+    if (loaded == 0) {
+        std::string text = alertHeading;
+        if (alertGivesReason && error) text += error;
+        raiseAlert(text.c_str());
+    }
+    return loaded;
+}
+
+void ShaderPair::forget() {
+    loaded = 0;
+    attempted = false;
+}
+
+namespace {
+
+void setUniform1(int location, float value) {
+    if (location >= 0) glUniform1f(location, value);
+}
+
+void setUniform3(int location, const float value[3]) {
+    if (location >= 0) glUniform3f(location, value[0], value[1], value[2]);
+}
+
+} // namespace
+
+TimeShiftUniforms::TimeShiftUniforms(unsigned int program) {
+    if (program == 0) return;
+    timeOfDay = glGetUniformLocation(program, "timeOfDay");
+    lightPosition = glGetUniformLocation(program, "LightPosition");
+    surfaceColor = glGetUniformLocation(program, "SurfaceColor");
+    warmColor = glGetUniformLocation(program, "WarmColor");
+    coolColor = glGetUniformLocation(program, "CoolColor");
+    diffuseWarm = glGetUniformLocation(program, "DiffuseWarm");
+    diffuseCool = glGetUniformLocation(program, "DiffuseCool");
+}
+
+void TimeShiftUniforms::setHour(int hour) const { setUniform1(timeOfDay, static_cast<float>(hour)); }
+
+void TimeShiftUniforms::setShading(const float surface[3], const float cool[3]) const {
+    static const float light[3] = {0.0f, 10.0f, 4.0f};
+    static const float warm[3] = {0.6f, 0.6f, 0.6f};
+    setUniform3(lightPosition, light);
+    setUniform3(surfaceColor, surface);
+    setUniform3(warmColor, warm);
+    setUniform3(coolColor, cool);
+    setUniform1(diffuseWarm, 0.45f);
+    setUniform1(diffuseCool, 0.45f);
 }

@@ -17,3 +17,45 @@ bool readShaderLines(const std::string& path, std::vector<std::string>& lines);
 void stripLineComments(std::vector<std::string>& lines);
 bool shaderCompileFailed(unsigned int shader);
 bool programLinkFailed(unsigned int program);
+
+// A shader pair loaded at its first use and kept. A failed load raises one
+// alert, the heading followed by the loader's reason unless told otherwise,
+// and is never tried again. Each place that draws with a pair keeps its own,
+// so each alerts once with its own heading.
+class ShaderPair {
+public:
+    ShaderPair(const char* vertexFile, const char* fragmentFile, const char* alertHeading, bool alertGivesReason = true);
+
+    // The program id, loading on the first call; 0 once a load has failed.
+    // Needs a current GL context; the program is not made current.
+    unsigned int program();
+    // The program as loaded so far, without loading: 0 before the first use.
+    unsigned int loadedProgram() const { return loaded; }
+    bool tried() const { return attempted; }
+    // Back to untried, as in a fresh process; the old program is not deleted.
+    void forget();
+
+private:
+    const char* vertexFile;
+    const char* fragmentFile;
+    const char* alertHeading;
+    bool alertGivesReason;
+    unsigned int loaded = 0;
+    bool attempted = false;
+};
+
+// The time-shift pair's uniforms, looked up in a program on every draw. With
+// program 0 nothing is looked up and nothing is set, leaving GL free of errors.
+class TimeShiftUniforms {
+public:
+    explicit TimeShiftUniforms(unsigned int program);
+
+    void setHour(int hour) const;
+    // Surface and cool colours for the next things drawn; the light position,
+    // the warm colour and the diffuse weights are the same for everyone.
+    void setShading(const float surface[3], const float cool[3]) const;
+
+private:
+    int timeOfDay = -1, lightPosition = -1, surfaceColor = -1, warmColor = -1, coolColor = -1, diffuseWarm = -1,
+        diffuseCool = -1;
+};

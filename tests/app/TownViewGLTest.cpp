@@ -237,8 +237,7 @@ TEST_F(TownView, MissingShaderPairAlertsOnceAfterTheFrame) {
     ViewHarness harness;
     TownViewWidget* view = harness.panel->view;
     shaderSearchPaths.clear();
-    view->programTried = false;
-    view->program = 0;
+    view->shader.forget();
     harness.drawFrame();
     EXPECT_TRUE(capturedAlerts().empty()) << "no dialog inside the draw";
     EXPECT_TRUE(alertsPending());
@@ -249,7 +248,7 @@ TEST_F(TownView, MissingShaderPairAlertsOnceAfterTheFrame) {
     harness.drawFrame();
     runEventLoopBriefly();
     EXPECT_EQ(capturedAlerts().size(), 1u) << "never retried";
-    EXPECT_EQ(view->program, 0u);
+    EXPECT_EQ(view->shader.loadedProgram(), 0u);
     std::vector<unsigned char> pixels = harness.readPixels();
     int top[3];
     harness.pixelAt(pixels, 10, 10, top);
@@ -259,15 +258,14 @@ TEST_F(TownView, MissingShaderPairAlertsOnceAfterTheFrame) {
 TEST_F(TownView, ShippedShaderPairLoadsAndLeavesTheTexelWhite) {
     ViewHarness harness;
     TownViewWidget* view = harness.panel->view;
-    view->programTried = false;
-    view->program = 0;
+    view->shader.forget();
     std::string printed = captureStdout([&] { harness.drawFrame(); });
-    EXPECT_NE(view->program, 0u);
+    EXPECT_NE(view->shader.loadedProgram(), 0u);
     EXPECT_EQ(printed, "TimeShifted.vert and TimeShifted.frag loaded and linked successfully.\n");
 
     // Untextured objects drawn through the view's program keep their colour:
     // a red quad in front of the eye stays red.
-    glUseProgram(view->program);
+    glUseProgram(view->shader.loadedProgram());
     glBindTexture(GL_TEXTURE_2D, 0);
     glColor3f(1, 0, 0);
     glNormal3f(0, 0, 1);

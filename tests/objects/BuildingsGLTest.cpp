@@ -255,8 +255,7 @@ TEST_F(Buildings, StoreSignShaderIsLoadedOnceOrAlertsOnce) {
             }
             shaderSearchPaths = {directory};
         }
-        Store::shaderProgram = 0;
-        Store::shaderTried = false;
+        Store::shader.forget();
         capturedAlerts().clear();
         std::string output = captureStdout([&] {
             harness->drawFrame();
@@ -270,13 +269,13 @@ TEST_F(Buildings, StoreSignShaderIsLoadedOnceOrAlertsOnce) {
             EXPECT_EQ(loaded, std::string::npos) << c.name;
             ASSERT_EQ(capturedAlerts().size(), 1u) << c.name;
             EXPECT_EQ(capturedAlerts()[0], c.alert) << c.name;
-            EXPECT_EQ(Store::shaderProgram, 0u) << c.name;
+            EXPECT_EQ(Store::shader.loadedProgram(), 0u) << c.name;
         } else {
             ASSERT_NE(loaded, std::string::npos) << c.name;
             EXPECT_EQ(output.find("ProcBump.vert", loaded + 1), std::string::npos) << c.name;
             EXPECT_TRUE(capturedAlerts().empty()) << c.name;
             // The sign's uniforms, as the last store set them.
-            GLuint program = Store::shaderProgram;
+            GLuint program = Store::shader.loadedProgram();
             ASSERT_NE(program, 0u);
             float light[3], surface[3], density = 0, size = 0, specular = 0;
             GLint unit = -1;
@@ -307,12 +306,11 @@ TEST_F(Buildings, StoreSignShaderIsLoadedOnceOrAlertsOnce) {
         }
         GLint current = -1;
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        EXPECT_EQ(static_cast<GLuint>(current), harness->panel->view->program) << c.name;
+        EXPECT_EQ(static_cast<GLuint>(current), harness->panel->view->shader.loadedProgram()) << c.name;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
         shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
     }
-    Store::shaderProgram = 0;
-    Store::shaderTried = false;
+    Store::shader.forget();
 }
 
 TEST_F(Buildings, PlantStacksShowTheirInsideAndCullingComesBack) {
@@ -365,7 +363,7 @@ TEST_F(Buildings, ParkingLotCoversItsSize) {
 TEST_F(Buildings, ObjectsLeaveTheStateTheyPromise) {
     harness->lookFrom(0, 10, 60, 0, 10, 0);
     harness->drawFrame();
-    ASSERT_NE(harness->panel->view->program, 0u);
+    ASSERT_NE(harness->panel->view->shader.loadedProgram(), 0u);
     // Load the pictures once so their ids can be told apart.
     ComHouse1 house;
     Store store(false);
@@ -390,7 +388,7 @@ TEST_F(Buildings, ObjectsLeaveTheStateTheyPromise) {
     };
     for (const auto& c : cases) {
         DrawContext context;
-        context.defaultProgram = harness->panel->view->program;
+        context.defaultProgram = harness->panel->view->shader.loadedProgram();
         context.backfaceCull = 1;
         glEnable(GL_CULL_FACE);
         glUseProgram(0);
@@ -411,7 +409,7 @@ TEST_F(Buildings, ObjectsLeaveTheStateTheyPromise) {
         glGetFloatv(GL_CURRENT_NORMAL, normal);
         EXPECT_EQ(depthAfter, depthBefore) << c.name;
         for (int i = 0; i < 16; ++i) EXPECT_EQ(matrixAfter[i], matrixBefore[i]) << c.name;
-        EXPECT_EQ(static_cast<GLuint>(program), c.takesDefaultProgram ? harness->panel->view->program : 0u) << c.name;
+        EXPECT_EQ(static_cast<GLuint>(program), c.takesDefaultProgram ? harness->panel->view->shader.loadedProgram() : 0u) << c.name;
         EXPECT_EQ(static_cast<GLuint>(texture), c.textureAfter) << c.name;
         EXPECT_EQ(frontFace, GL_CCW) << c.name;
         EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << c.name;

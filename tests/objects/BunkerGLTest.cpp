@@ -97,8 +97,7 @@ protected:
         shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
         textureSearchPaths = {PLEXTON_BINARY_DIR "/Textures/Textures"};
         // Every test starts as a fresh process would: the class program untried.
-        Bunker::shaderProgram = 0;
-        Bunker::shaderTried = false;
+        Bunker::shader.forget();
     }
     void TearDown() override {
         setAlertHandler(nullptr);
@@ -209,8 +208,8 @@ TEST_F(BunkerGLTest, DrawSetsTheUniformsAndRestoresState) {
     bunker.render(context);
 
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    ASSERT_NE(Bunker::shaderProgram, 0u);
-    EXPECT_TRUE(Bunker::shaderTried);
+    ASSERT_NE(Bunker::shader.loadedProgram(), 0u);
+    EXPECT_TRUE(Bunker::shader.tried());
     ASSERT_NE(bunker.domePatch, nullptr);
     ASSERT_NE(bunker.dishPatch, nullptr);
     ASSERT_NE(bunker.dishShellPatch, nullptr);
@@ -256,21 +255,21 @@ TEST_F(BunkerGLTest, DrawSetsTheUniformsAndRestoresState) {
         {"DiffuseCool", 1, {0.45f}},
     };
     for (const Expected& uniform : uniforms) {
-        GLint location = glGetUniformLocation(Bunker::shaderProgram, uniform.name);
+        GLint location = glGetUniformLocation(Bunker::shader.loadedProgram(), uniform.name);
         ASSERT_GE(location, 0) << uniform.name;
         float value[4] = {-1, -1, -1, -1};
-        glGetUniformfv(Bunker::shaderProgram, location, value);
+        glGetUniformfv(Bunker::shader.loadedProgram(), location, value);
         for (int i = 0; i < uniform.count; ++i) EXPECT_FLOAT_EQ(value[i], uniform.value[i]) << uniform.name << "[" << i << "]";
     }
 
     // The patches are made once; the program is loaded once for the class.
     bezierPatch* dome = bunker.domePatch;
-    unsigned int program0 = Bunker::shaderProgram;
+    unsigned int program0 = Bunker::shader.loadedProgram();
     Bunker another;
     another.render(context);
     bunker.render(context);
     EXPECT_EQ(bunker.domePatch, dome);
-    EXPECT_EQ(Bunker::shaderProgram, program0);
+    EXPECT_EQ(Bunker::shader.loadedProgram(), program0);
     showPendingAlerts();
     EXPECT_TRUE(capturedAlerts().empty());
 }
@@ -331,8 +330,8 @@ void expectOneAlertAfterDrawing(const std::string& expected) {
             another.render(context);
         }
     });
-    EXPECT_TRUE(Bunker::shaderTried);
-    EXPECT_EQ(Bunker::shaderProgram, 0u);
+    EXPECT_TRUE(Bunker::shader.tried());
+    EXPECT_EQ(Bunker::shader.loadedProgram(), 0u);
     EXPECT_TRUE(capturedAlerts().empty()) << "no alert while drawing";
     EXPECT_TRUE(alertsPending());
     showPendingAlerts();

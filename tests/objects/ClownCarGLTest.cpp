@@ -23,8 +23,7 @@ protected:
         ensureGLContext();
         captureAlerts();
         shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
-        ClownCar::shaderProgram = 0;
-        ClownCar::shaderTried = false;
+        ClownCar::shader.forget();
     }
     void TearDown() override { setAlertHandler(nullptr); }
 
@@ -82,7 +81,7 @@ TEST_F(ClownCarView, SetsTheTimeShiftUniformsAndLeavesTheStateAsItFoundIt) {
         harness.drawFrame();
 
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        const unsigned int program = ClownCar::shaderProgram;
+        const unsigned int program = ClownCar::shader.loadedProgram();
         ASSERT_NE(program, 0u);
         float value[3];
         glGetUniformfv(program, glGetUniformLocation(program, "timeOfDay"), value);
@@ -124,8 +123,7 @@ TEST_F(ClownCarView, AMissingOrBrokenPairAlertsOnceAndTheCarsAreStillDrawn) {
         {"broken", true, "Can't travel in time: Could not compile vertex program"},
     };
     for (const auto& c : cases) {
-        ClownCar::shaderProgram = 0;
-        ClownCar::shaderTried = false;
+        ClownCar::shader.forget();
         capturedAlerts().clear();
         // Every view loads its own program: the shipped pair for this one.
         shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
@@ -146,7 +144,7 @@ TEST_F(ClownCarView, AMissingOrBrokenPairAlertsOnceAndTheCarsAreStillDrawn) {
         showPendingAlerts();
         ASSERT_EQ(capturedAlerts().size(), 1u) << c.what;
         EXPECT_EQ(capturedAlerts()[0], c.alert);
-        EXPECT_EQ(ClownCar::shaderProgram, 0u);
+        EXPECT_EQ(ClownCar::shader.loadedProgram(), 0u);
 
         auto pixels = harness.readPixels();
         for (float x : {-8.0f, 8.0f}) {

@@ -124,7 +124,7 @@ TEST_F(GorillaView, LeavesTheStateAsItFoundIt) {
     addToWorld(new MrGorilla(0, 0, 0, 50, 100), 0, 0, 0, 0);
     harness.lookFrom(0, 50, 150, 0, 50, 0);
     harness.drawFrame();
-    EXPECT_NE(MrGorilla::shaderProgram, 0u);
+    EXPECT_NE(MrGorilla::shader.loadedProgram(), 0u);
     GLint current = -1, texture = -1, source = -1, destination = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
@@ -148,8 +148,7 @@ TEST_F(GorillaView, AMissingOrBrokenPairAlertsOnceAndThePictureStillShows) {
         {"broken", true, "Can't Load Particle Shader:Could not compile vertex program"},
     };
     for (const auto& c : cases) {
-        MrGorilla::shaderProgram = 0;
-        MrGorilla::shaderTried = false;
+        MrGorilla::shader.forget();
         capturedAlerts().clear();
         // Every view loads its own program: the shipped pair for this one.
         shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};

@@ -140,7 +140,7 @@ TEST_F(ParticleView, SetsTheSamplerAndLeavesTheStateAsItFoundIt) {
     addToWorld(stillParticle(1.0f), 0, 10, 0, 0);
     harness.lookFrom(0, 9, 3, 0, 10, 0);
     harness.drawFrame();
-    const unsigned int program = ParticleSystem::shaderProgram;
+    const unsigned int program = ParticleSystem::shader.loadedProgram();
     ASSERT_NE(program, 0u);
     GLint unit = -1;
     glGetUniformiv(program, glGetUniformLocation(program, "ParticleTexture"), &unit);
@@ -170,8 +170,7 @@ TEST_F(ParticleView, AMissingOrBrokenPairAlertsOnceAndParticlesStillShow) {
         {"broken", true, "Can't Load Particle Shader:Could not compile vertex program"},
     };
     for (const auto& c : cases) {
-        ParticleSystem::shaderProgram = 0;
-        ParticleSystem::shaderTried = false;
+        ParticleSystem::shader.forget();
         capturedAlerts().clear();
         // Every view loads its own program: the shipped pair for this one.
         shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};

@@ -246,9 +246,9 @@ TEST_F(Trees, BillboardUndoesItsStateChanges) {
     harness->lookFrom(0, 10, 60, 0, 10, 0);
     harness->drawFrame();
     harness->panel->view->make_current();
-    ASSERT_NE(harness->panel->view->program, 0u);
+    ASSERT_NE(harness->panel->view->shader.loadedProgram(), 0u);
 
-    glUseProgram(harness->panel->view->program);
+    glUseProgram(harness->panel->view->shader.loadedProgram());
     glBlendFunc(GL_ONE, GL_ZERO);
     glDisable(GL_BLEND);
     float before[16], after[16];
@@ -256,7 +256,7 @@ TEST_F(Trees, BillboardUndoesItsStateChanges) {
     GLint depthBefore = 0, depthAfter = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
     DrawContext context;
-    context.defaultProgram = harness->panel->view->program;
+    context.defaultProgram = harness->panel->view->shader.loadedProgram();
     tree.renderAfter(context);
 
     GLint program = -1, texture = -1, source = 0, destination = 0;
@@ -286,8 +286,7 @@ TEST_F(Trees, BillboardShaderFailureAlertsOnceAndTheTreesStillDraw) {
     addToWorld(&second, 0, 0, 0, 0);
     harness->lookFrom(0, 10, 60, 0, 10, 0);
     for (const auto& c : cases) {
-        BillTree::shaderProgram = 0;
-        BillTree::shaderTried = false;
+        BillTree::shader.forget();
         ScratchDirectory directory;
         fillShaderDirectory(directory.path, c.broken);
         shaderSearchPaths = {directory.path};
@@ -315,8 +314,7 @@ TEST_F(Trees, BillboardShaderFailureAlertsOnceAndTheTreesStillDraw) {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
     }
     // Later tests load the real pair again.
-    BillTree::shaderProgram = 0;
-    BillTree::shaderTried = false;
+    BillTree::shader.forget();
 }
 
 namespace {

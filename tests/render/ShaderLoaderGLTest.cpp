@@ -1,5 +1,6 @@
 #include "render/GL.h"
 #include "render/SearchPaths.h"
+#include "core/Platform.h"
 #include "render/ShaderLoader.h"
 #include "support/TestSupport.h"
 
@@ -65,6 +66,42 @@ TEST_F(ShaderLoader, PairInTheSecondSearchDirectoryLoads) {
     unsigned int again = load("a.vert", "a.frag", &error, &printed);
     EXPECT_NE(again, 0u);
     EXPECT_NE(again, program) << "every call builds a new program";
+}
+
+TEST_F(ShaderLoader, MissingFileCreatesNoGLObject) {
+    write(root / "first" / "a.vert", vertexSource);
+    write(root / "first" / "a.frag", fragmentSource);
+    // Ids are handed out from one counter for shaders and programs, so two
+    // probes around a failed load show whether it took any in between.
+    struct Case {
+        const char* vertex;
+        const char* fragment;
+    } cases[] = {{"nothing.vert", "a.frag"}, {"a.vert", "nothing.frag"}, {"nothing.vert", "nothing.frag"}};
+    for (const Case& c : cases) {
+        GLuint before = glCreateShader(GL_VERTEX_SHADER);
+        const char* error = nullptr;
+        std::string printed;
+        EXPECT_EQ(load(c.vertex, c.fragment, &error, &printed), 0u);
+        ASSERT_NE(error, nullptr);
+        GLuint after = glCreateShader(GL_VERTEX_SHADER);
+        for (GLuint id = before + 1; id <= before + 3 || id < after; ++id) {
+            if (id == after) continue;
+            EXPECT_FALSE(glIsShader(id)) << c.vertex << " " << c.fragment << " " << id;
+            EXPECT_FALSE(glIsProgram(id)) << c.vertex << " " << c.fragment << " " << id;
+        }
+        glDeleteShader(before);
+        glDeleteShader(after);
+    }
+    // The probe sees a successful load's three objects.
+    GLuint before = glCreateShader(GL_VERTEX_SHADER);
+    const char* error = nullptr;
+    std::string printed;
+    GLuint program = load("a.vert", "a.frag", &error, &printed);
+    ASSERT_NE(program, 0u);
+    EXPECT_TRUE(glIsProgram(program));
+    EXPECT_GT(program, before);
+    glDeleteShader(before);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderLoader, EmptyFileStopsTheSearch) {
@@ -153,6 +190,101 @@ TEST_F(ShaderLoader, EveryShippedPairCompilesJoined) {
         std::string printed;
         EXPECT_NE(load(vertexFile.c_str(), fragmentFile.c_str(), &error, &printed), 0u) << vertexFile << "\n" << printed;
     }
+}
+
+TEST_F(ShaderLoader, PairLoadsOnceAndAlertsOnceWithItsOwnHeading) {
+    write(root / "first" / "a.vert", vertexSource);
+    write(root / "first" / "a.frag", fragmentSource);
+    captureAlerts();
+    struct Case {
+        const char* name;
+        const char* vertex;
+        bool givesReason;
+        const char* alert; // null: loads
+    } cases[] = {
+        {"loads", "a.vert", true, nullptr},
+        {"missing, with reason", "nothing.vert", true, "Heading: Couldn't open vertex program file!"},
+        {"missing, heading only", "nothing.vert", false, "Heading: "},
+    };
+    for (const Case& c : cases) {
+        capturedAlerts().clear();
+        ShaderPair pair(c.vertex, "a.frag", "Heading: ", c.givesReason);
+        EXPECT_FALSE(pair.tried()) << c.name;
+        EXPECT_EQ(pair.loadedProgram(), 0u) << c.name;
+        unsigned int first = 0, second = 0;
+        std::string printed = captureStdout([&] {
+            first = pair.program();
+            second = pair.program();
+        });
+        EXPECT_TRUE(pair.tried()) << c.name;
+        EXPECT_EQ(first, second) << c.name;
+        EXPECT_EQ(pair.loadedProgram(), first) << c.name;
+        // Alerts wait for the end of the frame.
+        EXPECT_TRUE(capturedAlerts().empty()) << c.name;
+        showPendingAlerts();
+        if (c.alert) {
+            EXPECT_EQ(first, 0u) << c.name;
+            EXPECT_EQ(printed, "") << c.name;
+            ASSERT_EQ(capturedAlerts().size(), 1u) << c.name;
+            EXPECT_EQ(capturedAlerts()[0], c.alert) << c.name;
+        } else {
+            EXPECT_NE(first, 0u) << c.name;
+            EXPECT_EQ(printed, "a.vert and a.frag loaded and linked successfully.\n") << c.name;
+            EXPECT_TRUE(capturedAlerts().empty()) << c.name;
+        }
+        // Never tried again, even once the file is there.
+        write(root / "work" / "nothing.vert", vertexSource);
+        EXPECT_EQ(pair.program(), first) << c.name;
+        showPendingAlerts();
+        EXPECT_EQ(capturedAlerts().size(), c.alert ? 1u : 0u) << c.name;
+        fs::remove(root / "work" / "nothing.vert");
+
+        // Forgotten, it loads afresh on its next use.
+        pair.forget();
+        EXPECT_FALSE(pair.tried()) << c.name;
+        captureStdout([&] { pair.program(); });
+        EXPECT_TRUE(pair.tried()) << c.name;
+        showPendingAlerts();
+    }
+    setAlertHandler(nullptr);
+}
+
+TEST_F(ShaderLoader, TimeShiftUniformsSetTheHourAndShading) {
+    shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+    const char* error = nullptr;
+    std::string printed;
+    unsigned int program = load("TimeShifted.vert", "TimeShifted.frag", &error, &printed);
+    ASSERT_NE(program, 0u) << printed;
+    glUseProgram(program);
+    const float surface[3] = {0.75f, 0.25f, 0.5f}, cool[3] = {0.0f, 0.1f, 0.6f};
+    const TimeShiftUniforms uniforms(program);
+    uniforms.setHour(17);
+    uniforms.setShading(surface, cool);
+    struct Expected {
+        const char* name;
+        int count;
+        float value[3];
+    } expected[] = {
+        {"timeOfDay", 1, {17.0f}},           {"LightPosition", 3, {0.0f, 10.0f, 4.0f}},
+        {"SurfaceColor", 3, {0.75f, 0.25f, 0.5f}}, {"WarmColor", 3, {0.6f, 0.6f, 0.6f}},
+        {"CoolColor", 3, {0.0f, 0.1f, 0.6f}},  {"DiffuseWarm", 1, {0.45f}},
+        {"DiffuseCool", 1, {0.45f}},
+    };
+    for (const Expected& e : expected) {
+        GLint location = glGetUniformLocation(program, e.name);
+        ASSERT_GE(location, 0) << e.name;
+        float value[4] = {-1, -1, -1, -1};
+        glGetUniformfv(program, location, value);
+        for (int i = 0; i < e.count; ++i) EXPECT_FLOAT_EQ(value[i], e.value[i]) << e.name << "[" << i << "]";
+    }
+    glUseProgram(0);
+
+    // Without a program nothing is looked up or set, and GL stays error-free.
+    while (glGetError() != GL_NO_ERROR) {}
+    const TimeShiftUniforms none(0);
+    none.setHour(3);
+    none.setShading(surface, cool);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 } // namespace
