@@ -1,6 +1,8 @@
 #include "app/ControlPanel.h"
 
+#include "app/Town.h"
 #include "app/TownViewWidget.h"
+#include "cameras/Map.h"
 #include "core/PlexObject.h"
 
 #include <FL/Fl.H>
@@ -78,8 +80,12 @@ ControlPanel::ControlPanel() {
     viewList = new Fl_Browser(770, 5, 155, 165, "view");
     viewList->type(FL_HOLD_BROWSER);
     viewList->callback(viewListChanged);
+    // The overhead map keeps the first line; the things to ride follow in
+    // world order.
     for (PlexObject* object : worldObjects)
-        if (object->canRide) viewList->add(object->name.c_str(), object);
+        if (object->canRide && dynamic_cast<Map*>(object)) viewList->add(listLabel(*object).c_str(), object);
+    for (PlexObject* object : worldObjects)
+        if (object->canRide && !dynamic_cast<Map*>(object)) viewList->add(listLabel(*object).c_str(), object);
 
     backfaceCullButton = toggleButton(770, 580, 75, 25, "Backface Cull", 1);
     backfaceCullButton->labelsize(12);
@@ -118,7 +124,7 @@ ControlPanel::ControlPanel() {
     sightsList->type(FL_HOLD_BROWSER);
     sightsList->callback(sightsListChanged);
     for (PlexObject* object : worldObjects)
-        if (object->isSight) sightsList->add(object->name.c_str(), object);
+        if (object->isSight) sightsList->add(listLabel(*object).c_str(), object);
 
     Fl_Button* fly = new Fl_Button(850, 190, 70, 25, "Fly");
     fly->callback(flyPressed);

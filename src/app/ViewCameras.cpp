@@ -7,17 +7,15 @@
 
 FollowCam::FollowCam() : PlexObject("follower", sharedNameCounter) { headlampOn = false; }
 
-void FollowCam::cameraMatrix(Mat4& out) {
-    if (!target) {
-        std::fputs("No object for followcam!", stderr);
-        return;
-    }
-    Vec3 targetPosition(target->transform.m[12], target->transform.m[13], target->transform.m[14]);
+bool FollowCam::eyeAndTarget(Vec3& eye, Vec3& targetPosition) {
+    if (!target) return false;
+    Mat4 placement;
+    target->ridePlacement(placement);
+    targetPosition = Vec3(placement.m[12], placement.m[13], placement.m[14]);
     Vec3 ownPosition(transform.m[12], transform.m[13], transform.m[14]);
     Vec3 away;
     subtractVec3(away, ownPosition, targetPosition);
     float length = std::sqrt(away.x * away.x + away.y * away.y + away.z * away.z);
-    Vec3 eye;
     if (length < 1.0f) {
         eye = Vec3(targetPosition.x + 10.0f, targetPosition.y + 10.0f, targetPosition.z + 10.0f);
     } else {
@@ -25,12 +23,39 @@ void FollowCam::cameraMatrix(Mat4& out) {
         eye = Vec3(targetPosition.x + away.x, targetPosition.y + away.y, targetPosition.z + away.z);
     }
     if (eye.y < minEyeHeight) eye.y = minEyeHeight;
+    return true;
+}
+
+void FollowCam::cameraMatrix(Mat4& out) {
+    Vec3 eye, targetPosition;
+    if (!eyeAndTarget(eye, targetPosition)) {
+        std::fputs("No object for followcam!", stderr);
+        return;
+    }
     lookAtMatrix(eye.x, eye.y, eye.z, targetPosition.x, targetPosition.y, targetPosition.z, out);
 }
 
-// While C is held the headlamp flips on every idle step.
+// While C is held the headlamp flips on every idle step. A new target is
+// first seen from behind and above, the way it faces; from then on the eye
+// stays where it last looked from, so it trails the target like a tow rope.
 bool FollowCam::idleStep() {
     if (isKeyDown('c')) headlampOn = !headlampOn;
+    if (target != chasing) {
+        chasing = target;
+        if (target) {
+            Mat4 placement;
+            target->ridePlacement(placement);
+            const float rise = 0.34f; // about 20 degrees above
+            transformPoint(placement, 0.0f, followDistance * std::sin(rise), followDistance * std::cos(rise),
+                           transform.m[12], transform.m[13], transform.m[14]);
+        }
+    }
+    Vec3 eye, targetPosition;
+    if (eyeAndTarget(eye, targetPosition)) {
+        transform.m[12] = eye.x;
+        transform.m[13] = eye.y;
+        transform.m[14] = eye.z;
+    }
     return true;
 }
 

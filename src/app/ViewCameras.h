@@ -14,6 +14,12 @@ public:
     void cameraMatrix(Mat4& out) override;
     bool idleStep() override;
     int handleEvent(int event) override;
+
+private:
+    const PlexObject* chasing = nullptr; // the target the eye was placed for
+    // The eye: followDistance from the target on the line towards this
+    // camera's own position, and never below minEyeHeight.
+    bool eyeAndTarget(Vec3& eye, Vec3& targetPosition);
 };
 
 class InterestingCam : public PlexObject {

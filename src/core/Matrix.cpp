@@ -58,6 +58,26 @@ void rotMatrix(Mat4& m, char axis, float angle) {
     at(m, j, j) = c;
 }
 
+void facingMatrix(Mat4& out, float x, float y, float z, float dirX, float dirZ) {
+    identityMatrix(out);
+    float length = std::sqrt(dirX * dirX + dirZ * dirZ);
+    if (length > 0.0f) {
+        dirX /= length;
+        dirZ /= length;
+    } else {
+        dirX = 0.0f;
+        dirZ = -1.0f;
+    }
+    // Rows are the images of the axes: X is the rider's right, Z behind.
+    out.m[0] = -dirZ;
+    out.m[2] = dirX;
+    out.m[8] = -dirX;
+    out.m[10] = -dirZ;
+    out.m[12] = x;
+    out.m[13] = y;
+    out.m[14] = z;
+}
+
 void transformPoint(const Mat4& m, float x, float y, float z, float& outX, float& outY, float& outZ) {
     float rx = x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12];
     float ry = x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13];

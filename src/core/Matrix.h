@@ -25,6 +25,9 @@ void rotMatrix(Mat4& m, char axis, float angle);
 void transformPoint(const Mat4& m, float x, float y, float z, float& outX, float& outY, float& outZ);
 // In place; false when the matrix is singular (the contents are then undefined).
 bool invertMatrix(Mat4& m, bool report);
+// A placement at (x, y, z) whose -Z axis points along the horizontal
+// direction (dirX, dirZ) and whose +Y axis points up: where a rider looks.
+void facingMatrix(Mat4& out, float x, float y, float z, float dirX, float dirZ);
 void lookAtMatrix(float eyeX, float eyeY, float eyeZ, float centreX, float centreY, float centreZ, Mat4& out);
 
 void crossProduct(float ax, float ay, float az, float bx, float by, float bz, float& outX, float& outY, float& outZ);

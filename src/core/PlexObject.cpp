@@ -37,13 +37,14 @@ void PlexObject::render(DrawContext&) {}
 void PlexObject::renderAfter(DrawContext&) {}
 
 void PlexObject::cameraMatrix(Mat4& out) {
-    copyMatrix(transform, out);
+    ridePlacement(out);
     invertMatrix(out, true);
     out.m[13] -= rideHeight;
 }
 
 bool PlexObject::idleStep() { return false; }
 int PlexObject::handleEvent(int) { return 0; }
+void PlexObject::ridePlacement(Mat4& out) { copyMatrix(transform, out); }
 
 PlexObject* PlexObject::addChild(PlexObject* child, float x, float y, float z, float angle) {
     children.push_back(child);

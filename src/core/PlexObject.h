@@ -42,6 +42,10 @@ public:
     virtual bool idleStep();
     // Toolkit events passed on by the view; non-zero when the event was used.
     virtual int handleEvent(int event);
+    // Where a rider sits, looking down its -Z with +Y up, in world
+    // coordinates: the object's own transform unless the visible thing moves
+    // inside it or faces another way. Riding and following read this.
+    virtual void ridePlacement(Mat4& out);
 
     PlexObject* addChild(PlexObject* child, float x, float y, float z, float angle);
 

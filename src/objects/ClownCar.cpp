@@ -189,6 +189,12 @@ void DriveAround::simulateTo(uint32_t timeMs) {
     }
 }
 
+void ClownCar::ridePlacement(Mat4& out) {
+    Mat4 nose;
+    facingMatrix(nose, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    multiplyMatrix(nose, transform, out);
+}
+
 Spin::Spin(PlexObject* owner, float rate) : Behavior(owner), rate(rate) {}
 
 void Spin::simulateTo(uint32_t timeMs) {

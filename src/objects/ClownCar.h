@@ -17,6 +17,8 @@ public:
     ClownCar();
 
     void render(DrawContext& context) override;
+    // The rider looks out over the nose, which points along the car's +X.
+    void ridePlacement(Mat4& out) override;
 };
 
 // One corner of a car box as handed to the vertex arrays: position, then

@@ -202,6 +202,20 @@ void Train::vehiclePlacement(Vec3& position, float& yaw, float& pitch) const {
     position = p;
 }
 
+void Train::ridePlacement(Mat4& out) {
+    Vec3 p;
+    float yaw, pitch;
+    vehiclePlacement(p, yaw, pitch);
+    // The vehicle's yaw turns its +Z onto the direction of travel. The rider
+    // looks ahead and a little down, where the town is, whatever the slope.
+    const float radians = degToRad(yaw);
+    Mat4 down, facing, local;
+    rotMatrix(down, 'X', degToRad(riderLooksDown));
+    facingMatrix(facing, p.x, p.y, p.z, std::sin(radians), std::cos(radians));
+    multiplyMatrix(down, facing, local);
+    multiplyMatrix(local, transform, out);
+}
+
 void Train::drawVehicle() {
     Vec3 p;
     float yaw, pitch;

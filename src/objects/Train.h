@@ -30,12 +30,15 @@ public:
     int vehicleStyle; // nonzero saucer, 0 rocket
     int blinkCounter = 1;
     float trackPosition = 0.0f; // segments; in [0, n]
+    float riderLooksDown = 25.0f; // degrees below the direction of travel
     std::vector<TrackSample> samples;
 
     Train(int trackStyle, int vehicleStyle);
     ~Train() override;
 
     void render(DrawContext& context) override;
+    // The rider travels with the vehicle and looks along the track.
+    void ridePlacement(Mat4& out) override;
 
     // One motion step: 0.01 segment along the path.
     void advance();

@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,7 +71,9 @@ TEST(TownLayout, ProgramEntryBuildsTheTownInOrderWithItsCamerasAndLists) {
         EXPECT_FLOAT_EQ(object->transform.m[14], expected[i].z) << "object " << i + 1;
         EXPECT_EQ(object->name, "NoName-" + std::to_string(expected[i].nameNumber)) << "object " << i + 1;
         EXPECT_EQ(object->behaviors.size(), expected[i].behaviours) << "object " << i + 1;
-        EXPECT_EQ(object->canRide, false);
+        const int n = expected[i].nameNumber;
+        EXPECT_EQ(object->canRide, n == 28 || n == 31 || n == 32) << "object " << i + 1;
+        EXPECT_EQ(object->isSight, n == 1 || n == 19 || n == 27) << "object " << i + 1;
     }
 
     // The cars by the parking lots face +Z: their +X axis is turned onto +Z.
@@ -97,11 +101,39 @@ TEST(TownLayout, ProgramEntryBuildsTheTownInOrderWithItsCamerasAndLists) {
     EXPECT_EQ(program.panel->view->sightCamera.name, "NoName-37");
     EXPECT_EQ(program.panel->view->defaultCamera, program.flyCamera);
 
-    // Only the map can be ridden; nothing is a sight.
-    ASSERT_EQ(program.panel->viewList->size(), 1);
-    EXPECT_STREQ(program.panel->viewList->text(1), "Map-35");
-    EXPECT_EQ(program.panel->viewList->data(1), program.map);
-    EXPECT_EQ(program.panel->sightsList->size(), 0);
+    // The map keeps the first line; then the saucer and the two moving cars,
+    // and the sights, each read as what it is with its counter number.
+    const struct {
+        Fl_Browser* list;
+        std::vector<std::pair<const char*, PlexObject*>> lines;
+    } lists[] = {
+        {program.panel->viewList,
+         {{"Map-35", program.map}, {"saucer-28", worldObjects[18]}, {"car-31", worldObjects[21]},
+          {"car-32", worldObjects[22]}}},
+        {program.panel->sightsList,
+         {{"gorilla-1", worldObjects[0]}, {"power plant-19", worldObjects[9]}, {"bunker-27", worldObjects[17]}}},
+    };
+    for (const auto& list : lists) {
+        ASSERT_EQ(list.list->size(), static_cast<int>(list.lines.size()));
+        for (size_t line = 0; line < list.lines.size(); ++line) {
+            EXPECT_STREQ(list.list->text(static_cast<int>(line) + 1), list.lines[line].first);
+            EXPECT_EQ(list.list->data(static_cast<int>(line) + 1), list.lines[line].second) << list.lines[line].first;
+        }
+    }
+
+    // Every sight is seen from outside it, looking at it.
+    for (PlexObject* sight : {worldObjects[0], worldObjects[9], worldObjects[17]}) {
+        program.panel->view->sightCamera.target = sight;
+        Mat4 viewing;
+        program.panel->view->sightCamera.cameraMatrix(viewing);
+        float x, y, z;
+        const Vec3& t = sight->sightTarget;
+        float wx, wy, wz;
+        transformPoint(sight->transform, t.x, t.y, t.z, wx, wy, wz);
+        transformPoint(viewing, wx, wy, wz, x, y, z);
+        EXPECT_NEAR(x, 0, 1e-3f) << sight->name;
+        EXPECT_LT(z, -50.0f) << sight->name << " is looked at from a distance";
+    }
 }
 
 } // namespace

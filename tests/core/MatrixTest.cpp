@@ -146,4 +146,35 @@ TEST(Vectors, DistancesReadOnlyTheLeadingPosition) {
     EXPECT_FLOAT_EQ(distanceXZ(a, b), std::sqrt(9.0f + 144.0f));
 }
 
+
+TEST(Matrix, FacingMatrixLooksDownMinusZAlongTheDirectionWithYUp) {
+    const struct {
+        float dirX, dirZ;
+        float forwardX, forwardZ;
+    } cases[] = {
+        {1, 0, 1, 0}, {0, 1, 0, 1}, {-2, 0, -1, 0}, {3, 4, 0.6f, 0.8f}, {0, 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        Mat4 m;
+        facingMatrix(m, 7, 8, 9, c.dirX, c.dirZ);
+        float x, y, z;
+        transformPoint(m, 0, 0, 0, x, y, z);
+        EXPECT_NEAR(x, 7, 1e-6f);
+        EXPECT_NEAR(y, 8, 1e-6f);
+        EXPECT_NEAR(z, 9, 1e-6f);
+        transformPoint(m, 0, 0, -1, x, y, z);
+        EXPECT_NEAR(x - 7, c.forwardX, 1e-6f) << c.dirX << "," << c.dirZ;
+        EXPECT_NEAR(y - 8, 0, 1e-6f);
+        EXPECT_NEAR(z - 9, c.forwardZ, 1e-6f) << c.dirX << "," << c.dirZ;
+        transformPoint(m, 0, 1, 0, x, y, z);
+        EXPECT_NEAR(y - 8, 1, 1e-6f) << "up stays up";
+        // Right-handed: the rider's right is forward x up.
+        transformPoint(m, 1, 0, 0, x, y, z);
+        EXPECT_NEAR(x - 7, -c.forwardZ, 1e-6f);
+        EXPECT_NEAR(z - 9, c.forwardX, 1e-6f);
+        Mat4 inverse = m;
+        ASSERT_TRUE(invertMatrix(inverse, false));
+    }
+}
+
 } // namespace

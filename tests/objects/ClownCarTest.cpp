@@ -236,3 +236,63 @@ TEST(Spin, SameTimeSameHeadingWhateverTheSteps) {
     delete stepped;
     delete jumped;
 }
+
+namespace {
+
+// The rider's forward and up directions and place, in world coordinates.
+void riderAxes(ClownCar& car, Vec3& place, Vec3& forward, Vec3& up) {
+    Mat4 rider;
+    car.ridePlacement(rider);
+    place = Vec3(rider[12], rider[13], rider[14]);
+    transformPoint(rider, 0, 0, -1, forward.x, forward.y, forward.z);
+    transformPoint(rider, 0, 1, 0, up.x, up.y, up.z);
+    forward = Vec3(forward.x - place.x, forward.y - place.y, forward.z - place.z);
+    up = Vec3(up.x - place.x, up.y - place.y, up.z - place.z);
+}
+
+} // namespace
+
+TEST(ClownCar, RiderLooksOverTheNoseWhereverTheCarTurns) {
+    ClownCar spinner;
+    placeObject(&spinner, 0, 5, 20, 0);
+    Spin spin(&spinner, 0.005f);
+    ClownCar shuttle;
+    placeObject(&shuttle, 0, 5, -25, 0);
+    DriveAround drive(&shuttle, 10.0f);
+    ClownCar parked;
+    placeObject(&parked, 40, 5, 35, degToRad(-90.0f));
+    for (uint32_t t : {0u, 16u, 1000u, 3900u, 4100u, 9000u, 13000u}) {
+        spinner.simulateTo(t);
+        shuttle.simulateTo(t);
+        for (ClownCar* car : {&spinner, &shuttle, &parked}) {
+            Vec3 place, forward, up, nose;
+            riderAxes(*car, place, forward, up);
+            transformPoint(car->transform, 1, 0, 0, nose.x, nose.y, nose.z);
+            nose = Vec3(nose.x - car->transform[12], nose.y - car->transform[13], nose.z - car->transform[14]);
+            EXPECT_NEAR(place.x, car->transform[12], 1e-5f);
+            EXPECT_NEAR(place.z, car->transform[14], 1e-5f);
+            EXPECT_NEAR(forward.x, nose.x, 1e-5f) << "time " << t;
+            EXPECT_NEAR(forward.z, nose.z, 1e-5f) << "time " << t;
+            EXPECT_NEAR(up.y, 1.0f, 1e-5f);
+        }
+    }
+}
+
+TEST(ClownCar, RiderSitsAtTheRideHeightAboveTheCar) {
+    ClownCar car;
+    placeObject(&car, 10, 5, -25, 0.7f);
+    car.rideHeight = 6.0f;
+    Mat4 viewing;
+    car.cameraMatrix(viewing);
+    float x, y, z;
+    transformPoint(viewing, 10, 5, -25, x, y, z);
+    EXPECT_NEAR(x, 0, 1e-4f);
+    EXPECT_NEAR(y, -6, 1e-4f);
+    EXPECT_NEAR(z, 0, 1e-4f);
+    // A point ahead of the nose is in front of the eye (negative z), not beside it.
+    float ax, ay, az;
+    transformPoint(car.transform, 20, 0, 0, ax, ay, az);
+    transformPoint(viewing, ax, ay, az, x, y, z);
+    EXPECT_NEAR(x, 0, 1e-3f);
+    EXPECT_NEAR(z, -20, 1e-3f);
+}

@@ -227,3 +227,42 @@ TEST(RunTrain, OneStepPer25MillisecondsWhateverTheSpeed) {
         EXPECT_EQ(train.blinkCounter, 41);
     }
 }
+
+TEST(Train, RiderTravelsWithTheVehicleAndLooksAheadAndDown) {
+    Train train(1, 1);
+    placeObject(&train, 20, 75, -20, 0.3f);
+    for (int step = 0; step < 400; step += 37) {
+        while (train.trackPosition < step * 0.01f - 1e-4f) train.advance();
+        Mat4 rider;
+        train.ridePlacement(rider);
+        Vec3 p;
+        float yaw, pitch;
+        train.vehiclePlacement(p, yaw, pitch);
+        Vec3 here;
+        transformPoint(train.transform, p.x, p.y, p.z, here.x, here.y, here.z);
+        expectSamePoint(Vec3(rider.m[12], rider.m[13], rider.m[14]), here, 1e-3f, "step " + std::to_string(step));
+
+        // Where the vehicle is a few steps on, seen from the rider.
+        Train later(1, 1);
+        later.trackPosition = train.trackPosition;
+        for (int i = 0; i < 3; ++i) later.advance();
+        later.vehiclePlacement(p, yaw, pitch);
+        Vec3 ahead;
+        transformPoint(train.transform, p.x, p.y, p.z, ahead.x, ahead.y, ahead.z);
+        Vec3 travel(ahead.x - here.x, 0, ahead.z - here.z);
+        normalizeVec3(travel);
+        Vec3 forward;
+        transformPoint(rider, 0, 0, -1, forward.x, forward.y, forward.z);
+        forward = Vec3(forward.x - here.x, forward.y - here.y, forward.z - here.z);
+        const float down = train.riderLooksDown * 3.1415927f / 180.0f;
+        EXPECT_NEAR(forward.y, -std::sin(down), 1e-4f) << "step " << step;
+        EXPECT_GT((forward.x * travel.x + forward.z * travel.z) / std::cos(down), 0.99f) << "step " << step;
+
+        // Riding: the vehicle sits at the eye.
+        Mat4 viewing;
+        train.cameraMatrix(viewing);
+        Vec3 seen;
+        transformPoint(viewing, here.x, here.y, here.z, seen.x, seen.y, seen.z);
+        expectSamePoint(seen, Vec3(0, 0, 0), 1e-2f, "eye at step " + std::to_string(step));
+    }
+}

@@ -41,7 +41,9 @@ const char* usage =
     "  --eye X,Y,Z        fly camera position (default 0,10,0)\n"
     "  --yaw R --pitch R  fly camera angles in radians (default 0)\n"
     "  --pan X,Y          map pan (default 0,0)\n"
-    "  --follow NAME      object followed by the follow camera, e.g. NoName-32\n";
+    "  --follow NAME      object followed by the follow camera, e.g. NoName-32\n"
+    "  --ride LINE        ride the \"view\" line of that text, e.g. saucer-28\n"
+    "  --sight LINE       look at the \"sights\" line of that text, e.g. bunker-27\n";
 
 struct Options {
     std::string out;
@@ -55,6 +57,7 @@ struct Options {
     float yaw = 0, pitch = 0;
     float pan[2] = {0, 0};
     std::string follow;
+    std::string ride, sight;
 };
 
 bool parseNumber(const char* text, double& value) {
@@ -97,6 +100,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
         else if (name == "--pitch" && numeric) options.pitch = static_cast<float>(number);
         else if (name == "--pan" && parseFloats(value, options.pan, 2)) {}
         else if (name == "--follow") options.follow = value;
+        else if (name == "--ride") options.ride = value;
+        else if (name == "--sight") options.sight = value;
         else return false;
     }
     if (options.out.empty()) return false;
@@ -110,6 +115,12 @@ PlexObject* findByName(const std::vector<PlexObject*>& list, const std::string& 
         if (PlexObject* child = findByName(object->children, name)) return child;
     }
     return nullptr;
+}
+
+int lineWithText(Fl_Browser* list, const std::string& text) {
+    for (int line = 1; line <= list->size(); ++line)
+        if (text == list->text(line)) return line;
+    return 0;
 }
 
 bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& bottomUpRgb) {
@@ -173,6 +184,18 @@ int main(int argc, char** argv) {
         panel->viewList->add(target->name.c_str(), target);
         panel->viewList->select(panel->viewList->size());
         panel->followButton->value(1);
+    }
+
+    // A line picked from a list, as a click on it would.
+    if (!options.ride.empty() || !options.sight.empty()) {
+        Fl_Browser* list = options.ride.empty() ? panel->sightsList : panel->viewList;
+        const std::string& text = options.ride.empty() ? options.sight : options.ride;
+        int line = lineWithText(list, text);
+        if (line == 0) {
+            std::fprintf(stderr, "no line %s in the %s list\n", text.c_str(), options.ride.empty() ? "sights" : "view");
+            return 2;
+        }
+        list->select(line);
     }
 
     panel->window->show();
