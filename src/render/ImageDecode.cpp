@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,26 @@ const bool imageSizesLimited = (limitImageSizes(), true);
 
 const char* const extensions[] = {".TGA", ".BMP", ".GIF", ".PNG", ".JPEG", ".JPG"};
 
+// Set whenever a reader refuses an image as not RGB, so a remembered failure
+// can repeat the reader's message without decoding again.
+bool refusedAsNotRgb = false;
+
+void refuseNotRgb() {
+    std::printf("The image is not in RGB\n");
+    refusedAsNotRgb = true;
+}
+
+// A file that did not decode, as it was when it failed.
+struct FailedFile {
+    std::string path;
+    long long size;
+    long long modifiedSeconds;
+    long modifiedNanoseconds;
+    bool notRgb; // the reader printed its not-RGB line
+};
+
+std::vector<FailedFile> failedFiles;
+
 // Copies a decoded 3-bytes-per-pixel FLTK image into RGBA, bottom row first.
 // Anything that does not fit that copy is refused rather than read past.
 unsigned char* copyRgbImage(Fl_RGB_Image& image, int& width, int& height) {
@@ -32,7 +53,7 @@ unsigned char* copyRgbImage(Fl_RGB_Image& image, int& width, int& height) {
     height = image.h();
     if (image.fail() || width <= 0 || height <= 0) return nullptr;
     if (image.d() != 3) {
-        std::printf("The image is not in RGB\n");
+        refuseNotRgb();
         return nullptr;
     }
     long long rowBytes = 3LL * width;
@@ -253,7 +274,7 @@ unsigned char* loadGifImage(const char* path, int& width, int& height) {
     height = image.h();
     if (image.fail() || width <= 0 || height <= 0) return nullptr;
     if (image.d() != 3) {
-        std::printf("The image is not in RGB\n");
+        refuseNotRgb();
         return nullptr;
     }
     return nullptr;
@@ -279,7 +300,7 @@ unsigned char* loadJpegImage(const char* path, int& width, int& height) {
     if (!image.fail() && image.w() > 0 && image.h() > 0 && jpegComponentCount(path) == 1) {
         width = image.w();
         height = image.h();
-        std::printf("The image is not in RGB\n");
+        refuseNotRgb();
         return nullptr;
     }
     return copyRgbImage(image, width, height);
@@ -316,4 +337,33 @@ int imageTypeOf(const char* fileName) {
         if (extension == extensions[code]) return code;
     std::printf("Not supported image format...\n");
     return -1;
+}
+
+unsigned char* loadImageUnlessFailedBefore(const char* path, int typeCode, int& width, int& height) {
+    struct stat status;
+    if (!path || stat(path, &status) != 0) return loadImage(path, typeCode, width, height);
+    long long size = status.st_size;
+    long long seconds = status.st_mtim.tv_sec;
+    long nanoseconds = status.st_mtim.tv_nsec;
+
+    FailedFile* known = nullptr;
+    for (FailedFile& failed : failedFiles)
+        if (failed.path == path) known = &failed;
+    if (known && known->size == size && known->modifiedSeconds == seconds &&
+        known->modifiedNanoseconds == nanoseconds) {
+        if (known->notRgb) std::printf("The image is not in RGB\n");
+        width = height = 0;
+        return nullptr;
+    }
+
+    refusedAsNotRgb = false;
+    unsigned char* pixels = loadImage(path, typeCode, width, height);
+    if (pixels) {
+        if (known) failedFiles.erase(failedFiles.begin() + (known - failedFiles.data()));
+    } else if (known) {
+        *known = FailedFile{path, size, seconds, nanoseconds, refusedAsNotRgb};
+    } else {
+        failedFiles.push_back(FailedFile{path, size, seconds, nanoseconds, refusedAsNotRgb});
+    }
+    return pixels;
 }

@@ -26,6 +26,15 @@ unsigned char* loadGifImage(const char* path, int& width, int& height);
 unsigned char* loadPngImage(const char* path, int& width, int& height);
 unsigned char* loadJpegImage(const char* path, int& width, int& height);
 
+// loadImage for the texture cache, which asks again for a failed name on
+// every use. A file that failed to decode is not decoded again until its size
+// or modification time changes: a broken file costs its decoding (and the
+// toolkit's messages and leaks on damaged files) once, not once per frame.
+// The reader's own "not in RGB" line is repeated for a remembered file, as a
+// fresh decode would print it. Missing files are not remembered, so one that
+// appears later is read at its next use.
+unsigned char* loadImageUnlessFailedBefore(const char* path, int typeCode, int& width, int& height);
+
 // A new buffer of the same RGBA picture with its rows in reverse order.
 unsigned char* flipRows(const unsigned char* pixels, int width, int height);
 

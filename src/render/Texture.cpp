@@ -30,7 +30,7 @@ TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT) {
     int width = 0, height = 0;
     for (const std::string& directory : textureSearchPaths) {
         std::snprintf(path, sizeof path, "%s/%s", directory.c_str(), name);
-        pixels = loadImage(path, typeCode, width, height);
+        pixels = loadImageUnlessFailedBefore(path, typeCode, width, height);
         if (pixels) break;
     }
     if (!pixels) {

@@ -18,5 +18,6 @@ extern std::vector<TextureRecord*> textureCache;
 
 // Binds the named texture, creating it on the first successful call. Returns
 // null, binding nothing, when no search directory yields the image; failed
-// names are tried again on every call. The wrap flags only count on creation.
+// names are looked for again on every call (a file that failed to decode is
+// decoded again only once it changes). The wrap flags only count on creation.
 TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT);
