@@ -51,25 +51,23 @@ struct Pixel {
     unsigned char bytes[4];
 };
 
-// The single-precision scale factors from 5 and 6 bits to 8; the largest
-// inputs give 254, not 255.
+// The single-precision scale factor from 5 bits to 8; the largest input
+// gives 254, not 255.
 const double fiveBitScale = static_cast<double>(8.2258f);
-const double sixBitScale = static_cast<double>(4.0476f);
 
-Pixel convertTgaPixel(std::uint32_t value, int depth, int alphaBits, bool grey) {
+// Grey files: one grey byte per pixel, or a grey byte and an alpha byte.
+enum class Grey { none, opaque, withAlpha };
+
+Pixel convertTgaPixel(std::uint32_t value, int depth, int alphaBits, Grey grey) {
     int r, g, b, a;
-    if (grey) {
-        // 8-bit grey: one level for all three channels, opaque.
+    if (grey != Grey::none) {
         r = g = b = static_cast<int>(value & 0xFF);
-        a = 255;
-    } else if (depth == 15 || (depth == 16 && alphaBits == 1)) {
+        a = grey == Grey::withAlpha ? static_cast<int>((value >> 8) & 0xFF) : 255;
+    } else if (depth == 15 || depth == 16) {
+        // 16-bit pixels are 5-5-5 whatever the descriptor says, as every
+        // writer stores them; the top bit is an attribute bit left unused.
         r = static_cast<int>(((value >> 10) & 31) * fiveBitScale);
         g = static_cast<int>(((value >> 5) & 31) * fiveBitScale);
-        b = static_cast<int>((value & 31) * fiveBitScale);
-        a = 255;
-    } else if (depth == 16) {
-        r = static_cast<int>(((value >> 11) & 31) * fiveBitScale);
-        g = static_cast<int>(((value >> 5) & 63) * sixBitScale);
         b = static_cast<int>((value & 31) * fiveBitScale);
         a = 255;
     } else {
@@ -165,9 +163,13 @@ unsigned char* readTga(const char* path, int& width, int& height, int components
     int pixelBytes = (header.pixelDepth + 7) / 8;
     if (pixelBytes == 0) pixelBytes = 1;
     const ColourMap* lookup = hasMap ? &map : nullptr;
-    // Grey files of 8 bits per pixel are shown as grey, not as the
-    // transparent black the generic rule would make of them.
-    bool grey = !hasMap && (type == 3 || type == 11) && header.pixelDepth == 8;
+    // Grey files are shown as grey, not as the transparent black or the
+    // noise the generic rules would make of them.
+    bool greyType = !hasMap && (type == 3 || type == 11);
+    Grey grey = !greyType                     ? Grey::none
+                : header.pixelDepth == 8      ? Grey::opaque
+                : header.pixelDepth == 16     ? Grey::withAlpha
+                                              : Grey::none;
 
     Output output{new unsigned char[pixelCount * components], header.width, header.height, pixelCount,
                   components, origin};
