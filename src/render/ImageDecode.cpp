@@ -1,5 +1,6 @@
 #include "render/ImageDecode.h"
 
+#include "render/ImageChecks.h"
 #include "render/Tga.h"
 
 #include <FL/Fl_BMP_Image.H>
@@ -8,8 +9,6 @@
 #include <FL/Fl_PNG_Image.H>
 
 #include <cctype>
-#include <cstdint>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -76,50 +75,6 @@ unsigned char* copyRgbImage(Fl_RGB_Image& image, int& width, int& height) {
     return flipRows(expanded.get(), width, height);
 }
 
-unsigned long readLittle(const unsigned char* bytes, int count) {
-    unsigned long value = 0;
-    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
-    return value;
-}
-
-// FLTK's BMP reader trusts its header: a palette longer than 256 colours
-// overruns its stack, and a negative width or an odd bit count wrecks its
-// size arithmetic. A file failing these checks counts as not decodable.
-bool bmpHeaderLooksSafe(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    unsigned char header[54];
-    size_t got = std::fread(header, 1, sizeof header, file);
-    std::fclose(file);
-    if (got < 26 || header[0] != 'B' || header[1] != 'M') return false;
-
-    unsigned long infoSize = readLittle(header + 14, 4);
-    long long width, height;
-    unsigned long bits, paletteSize;
-    // FLTK skips the rest of a long info header byte by byte: a size field
-    // of two billion keeps it busy for many seconds. 124 is the largest
-    // header the format has.
-    if (infoSize < 12 || infoSize > 124) return false;
-    if (infoSize < 40) {
-        // The old OS/2 header: 16-bit sides, no palette size.
-        width = static_cast<long long>(readLittle(header + 18, 2));
-        height = static_cast<long long>(readLittle(header + 20, 2));
-        bits = readLittle(header + 24, 2);
-        paletteSize = 0;
-    } else {
-        if (got < 54) return false;
-        width = static_cast<std::int32_t>(readLittle(header + 18, 4));
-        height = static_cast<std::int32_t>(readLittle(header + 22, 4));
-        bits = readLittle(header + 28, 2);
-        paletteSize = readLittle(header + 46, 4);
-    }
-    if (width <= 0 || height == 0 || height == INT_MIN) return false;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-    if (paletteSize > 256 || (bits <= 8 && paletteSize > (1UL << bits))) return false;
-    long long area = width * (height < 0 ? -height : height);
-    return static_cast<unsigned long long>(area) * 4 <= maxDecodedImageBytes;
-}
-
 // The number of colour components a JPEG file declares in its frame header,
 // or 0 when no frame header is found.
 int jpegComponentCount(const char* path) {
@@ -149,90 +104,10 @@ int jpegComponentCount(const char* path) {
     return components;
 }
 
-// FLTK's GIF reader loops forever on a file that ends before its first
-// image and trusts the image's sizes and code stream. So a GIF is handed to
-// it only when its blocks are all present up to the end of the first image,
-// and that image's LZW codes decode to at most width x height pixels.
-bool gifLooksSafe(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    std::vector<unsigned char> data;
-    unsigned char buffer[4096];
-    size_t got;
-    const size_t limit = 16u << 20; // no GIF of this program comes near 16 MiB
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && data.size() <= limit)
-        data.insert(data.end(), buffer, buffer + got);
-    std::fclose(file);
-    if (data.size() > limit || data.size() < 13) return false;
-    if (std::memcmp(data.data(), "GIF87a", 6) != 0 && std::memcmp(data.data(), "GIF89a", 6) != 0) return false;
-
-    size_t at = 13;
-    if (data[10] & 0x80) at += 3u << ((data[10] & 7) + 1);
-    while (at < data.size()) {
-        unsigned char kind = data[at++];
-        if (kind == 0x21) { // extension: a label, then sub-blocks up to an empty one
-            if (at >= data.size()) return false;
-            ++at;
-            while (at < data.size() && data[at] != 0) at += data[at] + 1u;
-            if (at >= data.size()) return false;
-            ++at;
-        } else if (kind == 0x2C) {
-            if (at + 9 > data.size()) return false;
-            long long width = readLittle(&data[at + 4], 2), height = readLittle(&data[at + 6], 2);
-            unsigned char flags = data[at + 8];
-            at += 9;
-            if (width <= 0 || height <= 0 || static_cast<unsigned long long>(width * height) * 4 > maxDecodedImageBytes)
-                return false;
-            if (flags & 0x80) at += 3u << ((flags & 7) + 1);
-            if (at >= data.size()) return false;
-            int minimumSize = data[at++];
-            if (minimumSize < 2 || minimumSize > 8) return false;
-            // Gather the code stream from its sub-blocks.
-            std::vector<unsigned char> codes;
-            while (at < data.size() && data[at] != 0) {
-                size_t length = data[at++];
-                if (at + length > data.size()) return false;
-                codes.insert(codes.end(), data.begin() + at, data.begin() + at + length);
-                at += length;
-            }
-            if (at >= data.size()) return false;
-            // Decode lengths only: every code must be known, the table may not
-            // outgrow 4096 entries, and the pixels must fit the image.
-            const int clear = 1 << minimumSize, end = clear + 1;
-            std::vector<long long> lengths(4096, 1);
-            int next = end + 1, size = minimumSize + 1, previous = -1;
-            long long pixels = 0;
-            size_t bit = 0;
-            for (;;) {
-                if (bit + size > codes.size() * 8) return false;
-                int code = 0;
-                for (int k = 0; k < size; ++k, ++bit) code |= ((codes[bit / 8] >> (bit % 8)) & 1) << k;
-                if (code == clear) {
-                    next = end + 1;
-                    size = minimumSize + 1;
-                    previous = -1;
-                    continue;
-                }
-                if (code == end) return true;
-                if (previous < 0) {
-                    if (code >= clear) return false;
-                } else {
-                    if (code > next || code == clear || code == end) return false;
-                    if (next < 4096) {
-                        lengths[next] = lengths[previous] + 1;
-                        ++next;
-                        if (next == (1 << size) && size < 12) ++size;
-                    }
-                }
-                pixels += code < clear ? 1 : lengths[code];
-                if (pixels > width * height) return false;
-                previous = code;
-            }
-        } else {
-            return false; // the trailer or garbage before any image
-        }
-    }
-    return false;
+// Whether the file at path passes check, read whole (up to limit bytes).
+bool filePasses(const char* path, bool (*check)(const unsigned char*, std::size_t), std::size_t limit) {
+    std::vector<unsigned char> bytes;
+    return readWholeFile(path, bytes, limit) && check(bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -251,7 +126,8 @@ unsigned char* loadBmpImage(const char* path, int& width, int& height) {
         std::printf("No filename given.\n");
         return nullptr;
     }
-    if (!bmpHeaderLooksSafe(path)) {
+    // Headers and palettes fill a few kilobytes at most beyond the pixels.
+    if (!filePasses(path, bmpLooksSafe, maxDecodedImageBytes + (1u << 20))) {
         width = height = 0;
         return nullptr;
     }
@@ -264,7 +140,8 @@ unsigned char* loadGifImage(const char* path, int& width, int& height) {
         std::printf("No filename given.\n");
         return nullptr;
     }
-    if (!gifLooksSafe(path)) {
+    // No GIF of this program comes near 16 MiB.
+    if (!filePasses(path, gifLooksSafe, 16u << 20)) {
         width = height = 0;
         return nullptr;
     }
