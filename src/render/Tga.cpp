@@ -1,7 +1,9 @@
 #include "render/Tga.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 int tgaLastError = 0;
 
@@ -22,6 +24,44 @@ struct TgaHeader {
 
 int word(const unsigned char* bytes) { return bytes[0] | (bytes[1] << 8); }
 
+// The file read in blocks: one fread per 64 kB instead of one getc per
+// byte, which made reading the town's pictures a tenth of start-up. next()
+// gives -1 once the file has ended, and ended() is then true, as feof is
+// after a getc that found nothing.
+class BlockReader {
+public:
+    explicit BlockReader(std::FILE* file) : file_(file) {}
+
+    int next() {
+        if (at_ == length_ && !refill()) return -1;
+        return buffer_[at_++];
+    }
+    bool ended() const { return ended_; }
+
+    // The next count bytes when they are all in the buffer, else null.
+    const unsigned char* take(int count) {
+        if (length_ - at_ < static_cast<std::size_t>(count)) return nullptr;
+        const unsigned char* bytes = buffer_ + at_;
+        at_ += static_cast<std::size_t>(count);
+        return bytes;
+    }
+
+private:
+    bool refill() {
+        if (ended_) return false;
+        length_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+        at_ = 0;
+        ended_ = length_ == 0;
+        return !ended_;
+    }
+
+    std::FILE* file_;
+    unsigned char buffer_[65536];
+    std::size_t length_ = 0;
+    std::size_t at_ = 0;
+    bool ended_ = false;
+};
+
 struct ColourMap {
     std::uint32_t* entries = nullptr; // each entry's bytes assembled least significant first
     int length = 0;
@@ -34,12 +74,16 @@ struct ColourMap {
 // 32-bit value and are only skipped. With a colour map the value is an index:
 // the stored number minus the map's first entry index. An index outside the
 // map gives the value 0, as a missing byte would.
-std::uint32_t readTgaValue(std::FILE* file, int pixelBytes, const ColourMap* map) {
+std::uint32_t readTgaValue(BlockReader& file, int pixelBytes, const ColourMap* map) {
     std::uint32_t value = 0;
-    for (int i = 0; i < pixelBytes; ++i) {
-        int byte = std::getc(file);
-        if (byte == EOF) byte = 0;
-        if (i < 4) value |= static_cast<std::uint32_t>(byte) << (8 * i);
+    if (const unsigned char* bytes = file.take(pixelBytes)) {
+        for (int i = 0; i < pixelBytes && i < 4; ++i) value |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+    } else {
+        for (int i = 0; i < pixelBytes; ++i) {
+            int byte = file.next();
+            if (byte < 0) byte = 0;
+            if (i < 4) value |= static_cast<std::uint32_t>(byte) << (8 * i);
+        }
     }
     if (!map) return value;
     long long index = static_cast<long long>(value) - map->firstIndex;
@@ -54,6 +98,21 @@ struct Pixel {
 // The single-precision scale factor from 5 bits to 8; the largest input
 // gives 254, not 255.
 const double fiveBitScale = static_cast<double>(8.2258f);
+
+// Colour c premultiplied by alpha a, trunc((c / 255) x (a / 255) x 255) in
+// double precision, at [a * 256 + c]: worked out once, not for every pixel.
+const unsigned char* premultiplied(int a) {
+    static const struct Table {
+        unsigned char values[256 * 256];
+        Table() {
+            for (int alpha = 0; alpha < 256; ++alpha)
+                for (int c = 0; c < 256; ++c)
+                    values[alpha * 256 + c] =
+                        static_cast<unsigned char>(static_cast<int>((c / 255.0) * (alpha / 255.0) * 255.0));
+        }
+    } table;
+    return table.values + a * 256;
+}
 
 // Grey files: one grey byte per pixel, or a grey byte and an alpha byte.
 enum class Grey { none, opaque, withAlpha };
@@ -78,12 +137,13 @@ Pixel convertTgaPixel(std::uint32_t value, int depth, int alphaBits, Grey grey) 
         else if (depth == 32) a = alphaBits == 0 ? 255 : static_cast<int>((value >> 24) & 0xFF);
         else a = static_cast<int>((value >> 24) & 0xFF);
     }
-    auto premultiply = [a](int c) {
-        return static_cast<unsigned char>(static_cast<int>((c / 255.0) * (a / 255.0) * 255.0));
-    };
-    return Pixel{{premultiply(r), premultiply(g), premultiply(b), static_cast<unsigned char>(a)}};
+    const unsigned char* scaled = premultiplied(a);
+    return Pixel{{scaled[r], scaled[g], scaled[b], static_cast<unsigned char>(a)}};
 }
 
+// The output picture, written pixel by pixel in file order. The place of
+// pixel n follows from the last one's when n is the next, as it nearly
+// always is, without a division.
 struct Output {
     unsigned char* data;
     int width;
@@ -91,15 +151,57 @@ struct Output {
     long long pixelCount;
     int components;
     int origin;
+    long long next = 0; // the pixel number column and row belong to
+    int column = 0;
+    int row = 0;
+
+    unsigned char* place(long long n) {
+        if (n != next) {
+            column = static_cast<int>(n % width);
+            row = static_cast<int>(n / width);
+            next = n;
+        }
+        int x = origin & 1 ? width - 1 - column : column;
+        int y = origin & 2 ? height - 1 - row : row;
+        return data + (static_cast<long long>(y) * width + x) * components;
+    }
+
+    void advance() {
+        ++next;
+        if (++column == width) {
+            column = 0;
+            ++row;
+        }
+    }
 
     void store(long long n, const Pixel& pixel) {
         if (n < 0 || n >= pixelCount) return;
-        int x = static_cast<int>(n % width);
-        int row = static_cast<int>(n / width);
-        if (origin & 1) x = width - 1 - x;
-        if (origin & 2) row = height - 1 - row;
-        unsigned char* target = data + (static_cast<long long>(row) * width + x) * components;
-        for (int c = 0; c < components; ++c) target[c] = pixel.bytes[c];
+        unsigned char* target = place(n);
+        if (components == 4) std::memcpy(target, pixel.bytes, 4);
+        else std::memcpy(target, pixel.bytes, 3);
+        advance();
+    }
+
+    // Pixels from n to the end all alike: the rest of n's row pixel by pixel,
+    // then whole rows by copying, which keeps a large picture cut short
+    // cheap to fill.
+    void fillFrom(long long n, const Pixel& pixel) {
+        for (; n < pixelCount && n % width != 0; ++n) store(n, pixel);
+        if (n >= pixelCount) return;
+        std::size_t rowBytes = static_cast<std::size_t>(width) * components;
+        unsigned char* first = nullptr;
+        for (long long fileRow = n / width; fileRow < height; ++fileRow) {
+            long long y = origin & 2 ? height - 1 - fileRow : fileRow;
+            unsigned char* target = data + y * static_cast<long long>(rowBytes);
+            if (first) {
+                std::memcpy(target, first, rowBytes);
+                continue;
+            }
+            std::memcpy(target, pixel.bytes, static_cast<std::size_t>(components));
+            for (std::size_t filled = components; filled < rowBytes; filled *= 2)
+                std::memcpy(target + filled, target, filled < rowBytes - filled ? filled : rowBytes - filled);
+            first = target;
+        }
     }
 };
 
@@ -133,6 +235,7 @@ unsigned char* readTga(const char* path, int& width, int& height, int components
         return fail(file, TGA_ID_SKIP_FAILED);
     if (header.imageType == 0) return fail(file, TGA_NO_IMAGE_DATA);
 
+    BlockReader reader(file);
     ColourMap map;
     bool hasMap = header.colourMapType != 0;
     int depth = header.pixelDepth;
@@ -147,8 +250,8 @@ unsigned char* readTga(const char* path, int& width, int& height, int components
         for (int i = 0; i < map.length; ++i) {
             std::uint32_t entry = 0;
             for (int k = 0; k < entryBytes; ++k) {
-                int byte = std::getc(file);
-                if (byte == EOF) return fail(file, TGA_SHORT_MAP);
+                int byte = reader.next();
+                if (byte < 0) return fail(file, TGA_SHORT_MAP);
                 entry |= static_cast<std::uint32_t>(byte) << (8 * k);
             }
             map.entries[i] = entry;
@@ -177,29 +280,28 @@ unsigned char* readTga(const char* path, int& width, int& height, int components
     // Once the file has ended every value is 0, so the rest of the picture is
     // one converted pixel: filled at once instead of read byte by byte.
     auto fillRest = [&](long long from) {
-        Pixel zero = convertTgaPixel(readTgaValue(file, pixelBytes, lookup), depth, alphaBits, grey);
-        for (long long n = from; n < pixelCount; ++n) output.store(n, zero);
+        output.fillFrom(from, convertTgaPixel(readTgaValue(reader, pixelBytes, lookup), depth, alphaBits, grey));
     };
 
     long long n = 0;
     if (!runLength) {
         for (; n < pixelCount; ++n) {
-            if (std::feof(file)) break;
-            output.store(n, convertTgaPixel(readTgaValue(file, pixelBytes, lookup), depth, alphaBits, grey));
+            if (reader.ended()) break;
+            output.store(n, convertTgaPixel(readTgaValue(reader, pixelBytes, lookup), depth, alphaBits, grey));
         }
     } else {
         while (n < pixelCount) {
-            if (std::feof(file)) break;
-            int packet = std::getc(file);
-            if (packet == EOF) packet = 1; // a raw packet of two values, both 0
+            if (reader.ended()) break;
+            int packet = reader.next();
+            if (packet < 0) packet = 1; // a raw packet of two values, both 0
             long long count = (packet & 0x7F) + 1;
             if (packet & 0x80) {
-                Pixel pixel = convertTgaPixel(readTgaValue(file, pixelBytes, lookup), depth, alphaBits, grey);
+                Pixel pixel = convertTgaPixel(readTgaValue(reader, pixelBytes, lookup), depth, alphaBits, grey);
                 for (long long k = 0; k < count; ++k) output.store(n + k, pixel);
             } else {
                 for (long long k = 0; k < count; ++k)
                     output.store(n + k,
-                                 convertTgaPixel(readTgaValue(file, pixelBytes, lookup), depth, alphaBits, grey));
+                                 convertTgaPixel(readTgaValue(reader, pixelBytes, lookup), depth, alphaBits, grey));
             }
             n += count;
         }
