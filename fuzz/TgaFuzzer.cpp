@@ -26,18 +26,21 @@ struct RemoveScratch {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    // Pictures between 256 x 256 and the area cap take the same paths as
-    // small ones, only slower: skipped, so the fuzzer keeps its pace. Areas
-    // above the cap still run, to check they are refused.
+    // Pictures above 256 x 256 take the same paths as small ones, only with
+    // more pixels: they are read once, with 4 components, rather than twice.
+    // Most of such a picture lies past the input's end and is filled whole
+    // rows at a time, so even one at the area cap costs a few milliseconds.
+    bool large = false;
     if (size >= 16) {
         long long area = static_cast<long long>(data[12] | (data[13] << 8)) * (data[14] | (data[15] << 8));
-        if (area > 65536 && area <= tgaMaxPixels) return 0;
+        large = area > 65536;
     }
     std::FILE* file = std::fopen(scratchPath().c_str(), "wb");
     if (!file) std::abort();
     if (size && std::fwrite(data, 1, size, file) != size) std::abort();
     std::fclose(file);
     for (int components : {4, 3}) {
+        if (large && components == 3) break;
         int width = -1, height = -1;
         unsigned char* pixels = readTga(scratchPath().c_str(), width, height, components);
         if (pixels) {

@@ -22,6 +22,8 @@ bool bmpIndicesInPalette(const unsigned char* data, std::size_t size, std::size_
                          long long rows, unsigned long bits, unsigned long entries) {
     std::size_t rowBytes = static_cast<std::size_t>((width * static_cast<long long>(bits) + 31) / 32 * 4);
     for (long long row = 0; row < rows; ++row, at += rowBytes) {
+        // Past the end every byte reads alike: one look answers for the rest.
+        if (at >= size) return bits != 8 && (bits == 4 ? 15u : 1u) < entries;
         for (long long x = 0; x < width; ++x) {
             std::size_t byteAt = at + static_cast<std::size_t>(x * static_cast<long long>(bits) / 8);
             unsigned index;
