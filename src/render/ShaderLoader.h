@@ -34,6 +34,11 @@ public:
     bool tried() const { return attempted; }
     // Back to untried, as in a fresh process; the old program is not deleted.
     void forget();
+    // Tried and failed, as after a missing file, without loading or alerting.
+    void giveUp() {
+        loaded = 0;
+        attempted = true;
+    }
 
 private:
     const char* vertexFile;

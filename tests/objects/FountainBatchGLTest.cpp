@@ -32,7 +32,7 @@ public:
     }
 
     void renderAfter(DrawContext&) override {
-        const unsigned int program = ParticleSystem::shaderProgram;
+        const unsigned int program = ParticleSystem::shader.loadedProgram();
         const int textureUniform = program ? glGetUniformLocation(program, "ParticleTexture") : -1;
         float modelview[16], eyeX, eyeZ;
         glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
@@ -130,8 +130,7 @@ TEST_F(FountainBatch, DrawsWhatTheSquaresOneByOneDrew) {
 // Without the particle program the squares are lit by the fixed pipeline,
 // which reads each square's normal: the batch sends the turned one.
 TEST_F(FountainBatch, LitAlikeWithoutTheProgram) {
-    const unsigned int program = ParticleSystem::shaderProgram;
-    const bool tried = ParticleSystem::shaderTried;
+    const ShaderPair saved = ParticleSystem::shader;
     std::srand(5);
     ParticleSystem fountain(fire, 2, 0, 0, 0, 0, 35.0f, 200);
     placeObject(&fountain, 0, 10, 0, 0);
@@ -142,13 +141,11 @@ TEST_F(FountainBatch, LitAlikeWithoutTheProgram) {
     ViewHarness harness;
     harness.lookFrom(10, 14, 15, 0, 12, 0);
     harness.drawFrame();
-    ParticleSystem::shaderProgram = 0;
-    ParticleSystem::shaderTried = true;
+    ParticleSystem::shader.giveUp();
     auto empty = drawOnly(harness, nullptr);
     auto batched = drawOnly(harness, &fountain);
     auto oneByOne = drawOnly(harness, &reference);
-    ParticleSystem::shaderProgram = program;
-    ParticleSystem::shaderTried = tried;
+    ParticleSystem::shader = saved;
     PictureComparison c = comparePictures(harness, empty, batched, oneByOne);
     EXPECT_GT(c.coveredPixels, 2000);
     EXPECT_LT(c.differingPixels, c.coveredPixels / 100 + 10) << c.differingPixels << " of " << c.coveredPixels;
