@@ -147,6 +147,12 @@ void ClownCar::render(DrawContext& context) {
 
     // The rollers, still black: the attribute stack does not hold the
     // current colour.
+    drawRollers();
+}
+
+namespace {
+
+void sendRollers() {
     GLUquadric* quadric = gluNewQuadric();
     gluQuadricDrawStyle(quadric, GLU_FILL);
     gluQuadricOrientation(quadric, GLU_OUTSIDE);
@@ -157,6 +163,29 @@ void ClownCar::render(DrawContext& context) {
     drawWheel(quadric, 3.5f);
     glPopMatrix();
     gluDeleteQuadric(quadric);
+}
+
+} // namespace
+
+void ClownCar::drawRollers() {
+    // Mesa's software renderer crashes replaying the list in feedback or
+    // selection mode, where what is drawn is measured, not shown: there the
+    // quadrics are sent as they are.
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    if (renderMode != GL_RENDER) {
+        sendRollers();
+        return;
+    }
+    // Compiled once: sent vertex by vertex, the rollers cost more than the
+    // rest of the car. The list holds no colour.
+    if (rollerList == 0) {
+        rollerList = glGenLists(1);
+        glNewList(rollerList, GL_COMPILE);
+        sendRollers();
+        glEndList();
+    }
+    glCallList(rollerList);
 }
 
 DriveAround::DriveAround(PlexObject* owner, float speed) : Behavior(owner), speed(speed) {}

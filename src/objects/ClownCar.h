@@ -14,11 +14,15 @@ public:
     // One program for every car; a failed load is never retried.
     static ShaderPair shader;
 
+    unsigned int rollerList = 0; // compiled on the first draw
+
     ClownCar();
 
     void render(DrawContext& context) override;
     // The rider looks out over the nose, which points along the car's +X.
     void ridePlacement(Mat4& out) override;
+    // The two black rollers under the body, in the current colour.
+    void drawRollers();
 };
 
 // One corner of a car box as handed to the vertex arrays: position, then

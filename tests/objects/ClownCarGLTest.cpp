@@ -4,6 +4,7 @@
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 #include "support/MovingThingsFixtures.h"
+#include "support/PictureCompare.h"
 #include "support/TestSupport.h"
 
 #include <FL/Fl_Button.H>
@@ -39,7 +40,79 @@ protected:
     }
 };
 
+// The rollers in a lit colour that shows their normals, with no program:
+// from the car's list, or from the quadrics sent vertex by vertex, as the
+// list replaces.
+class Rollers : public PlexObject {
+public:
+    ClownCar* car;
+    bool fromList;
+
+    Rollers(ClownCar* car, bool fromList, int& counter)
+        : PlexObject("Rollers", counter), car(car), fromList(fromList) {}
+
+    static void wheel(GLUquadric* quadric, float x) {
+        glPushMatrix();
+        glTranslatef(x, 0.0f, 0.0f);
+        gluQuadricOrientation(quadric, GLU_OUTSIDE);
+        glPushMatrix();
+        glTranslatef(0.0f, 0.0f, -2.5f);
+        gluCylinder(quadric, 1.5, 1.5, 5.0, 10, 10);
+        glPopMatrix();
+        glPushMatrix();
+        glTranslatef(0.0f, 0.0f, 2.5f);
+        gluDisk(quadric, 0.0, 1.5, 10, 10);
+        glPopMatrix();
+        gluQuadricOrientation(quadric, GLU_INSIDE);
+        glPushMatrix();
+        glTranslatef(0.0f, 0.0f, -2.5f);
+        gluDisk(quadric, 0.0, 1.5, 10, 10);
+        glPopMatrix();
+        glPopMatrix();
+    }
+
+    void render(DrawContext&) override {
+        glUseProgram(0);
+        glColor3f(0.9f, 0.6f, 0.3f);
+        if (fromList) {
+            car->drawRollers();
+            return;
+        }
+        GLUquadric* quadric = gluNewQuadric();
+        gluQuadricDrawStyle(quadric, GLU_FILL);
+        gluQuadricOrientation(quadric, GLU_OUTSIDE);
+        gluQuadricNormals(quadric, GLU_SMOOTH);
+        glPushMatrix();
+        glTranslatef(0.0f, -4.0f, 0.0f);
+        wheel(quadric, -3.5f);
+        wheel(quadric, 3.5f);
+        glPopMatrix();
+        gluDeleteQuadric(quadric);
+    }
+};
+
 } // namespace
+
+TEST_F(ClownCarView, RollersFromTheListDrawWhatTheQuadricsDrew) {
+    ClownCar car;
+    int counter = 1;
+    Rollers listed(&car, true, counter), quadrics(&car, false, counter);
+    placeObject(&listed, 0, 5, 0, 0);
+    placeObject(&quadrics, 0, 5, 0, 0);
+    ViewHarness harness;
+    const float eyes[][3] = {{0, 3, 12}, {9, 6, -8}, {-10, -2, 4}};
+    for (const auto& eye : eyes) {
+        harness.lookFrom(eye[0], eye[1], eye[2], 0, 1, 0);
+        auto empty = drawOnly(harness, nullptr);
+        auto fromList = drawOnly(harness, &listed);
+        auto fromQuadrics = drawOnly(harness, &quadrics);
+        PictureComparison c = comparePictures(harness, empty, fromList, fromQuadrics);
+        EXPECT_GT(c.coveredPixels, 3000) << eye[0] << "," << eye[1] << "," << eye[2];
+        EXPECT_LT(c.differingPixels, c.coveredPixels / 100 + 10)
+            << eye[0] << "," << eye[1] << "," << eye[2] << ": " << c.differingPixels << " of " << c.coveredPixels;
+    }
+    worldObjects.clear();
+}
 
 TEST_F(ClownCarView, DrawnAloneShowsOrangeBodyPaleCyanCabinBlackOutlineAndWheels) {
     ViewHarness harness;
