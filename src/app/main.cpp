@@ -1,4 +1,5 @@
 // Plexton: an animated 3-D town in one window.
+#include "app/CommandLine.h"
 #include "app/ControlPanel.h"
 #include "app/ProgramEntry.h"
 
@@ -7,12 +8,32 @@
 
 #include <cstdio>
 
-int main() {
+int main(int argc, char** argv) {
     // Diagnostics should reach a pipe line by line, as they do a terminal.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    StartOptions options;
+    std::string text;
+    switch (readCommandLine(argc, argv, options, text)) {
+    case CommandLineResult::done:
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    case CommandLineResult::bad:
+        std::fputs(text.c_str(), stderr);
+        return 2;
+    case CommandLineResult::run:
+        break;
+    }
+
     Program program = startProgram();
-    program.panel->window->show();
+    applyStartOptions(options, *program.panel);
+    // show(argc, argv) applies what the toolkit's own options asked for;
+    // without any options the window comes up exactly as it always has.
+    if (argc > 1)
+        program.panel->window->show(argc, argv);
+    else
+        program.panel->window->show();
+    if (options.fullscreen) program.panel->window->fullscreen();
     Fl::run();
     // The window was closed.
     return 1;

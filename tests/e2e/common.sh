@@ -8,12 +8,13 @@ fail() {
 
 [ -n "${DISPLAY:-}" ] || fail "needs a display (run through scripts/test)"
 
-# start_plexton LOG [program]: starts the program in the background; sets pid and window.
+# start_plexton LOG [program [ARG...]]: starts the program in the background; sets pid and window.
 start_plexton() {
   local log=$1 program=${2:-./plexton} attempt
+  shift $(($# < 2 ? $# : 2))
   window=""
   for attempt in 1 2 3; do
-    "$program" > "$log" 2>&1 &
+    "$program" "$@" > "$log" 2>&1 &
     pid=$!
     for _ in $(seq 1 200); do
       window=$(xdotool search --name '^Plexton!$' 2>/dev/null | head -n 1 || true)
