@@ -10,11 +10,16 @@ log="$work/out.log"
 trap 'stop_plexton; rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" > /dev/null
-for file in bin/plexton share/applications/plexton.desktop share/icons/hicolor/256x256/apps/plexton.png \
+for file in bin/plexton share/applications/plexton.desktop share/man/man1/plexton.1.gz share/icons/hicolor/256x256/apps/plexton.png \
   share/plexton/Shaders/TimeShifted.vert share/plexton/Textures/Objects/gorillaClean.tga; do
   [ -e "$work/prefix/$file" ] || fail "not installed: $file"
 done
 grep -qx 'Exec=plexton' "$work/prefix/share/applications/plexton.desktop" || fail "desktop entry"
+# "man plexton" finds the manual page under the prefix.
+page=$(MANPATH="$work/prefix/share/man" MANWIDTH=80 man plexton 2> /dev/null) || fail "man plexton found no page"
+for part in NAME SYNOPSIS OPTIONS KEYS --hour --fullscreen F11; do
+  grep -q -- "$part" <<< "$page" || fail "the manual page has no $part"
+done
 
 cd /
 start_plexton "$log" "$work/prefix/bin/plexton"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The Debian package: cpack makes it, its dependencies come from the
+# shared-library tool (versioned, and naming the toolkit's and GL's
+# libraries), it holds exactly what "cmake --install" puts under /usr, and
+# the program unpacked from it finds every texture and shader.
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+work=$(mktemp -d)
+log="$work/out.log"
+trap 'stop_plexton; rm -rf "$work"' EXIT
+
+(cd "$build" && cpack -G DEB -B "$work/package" > "$work/cpack.log" 2>&1) || fail "cpack: $(tail -n 5 "$work/cpack.log")"
+deb=$(ls "$work"/package/plexton_*_*.deb)
+info=$(dpkg-deb -I "$deb")
+echo "$info" | grep -E '^ (Package|Version|Architecture|Installed-Size|Depends):'
+depends=$(echo "$info" | sed -n 's/^ Depends: //p')
+for library in libc6 libstdc++6 libfltk1.3 libfltk-gl1.3 libfltk-images1.3 libepoxy0 libglu1-mesa; do
+  [[ ", $depends," == *", $library"[\ ,]* ]] || fail "the package does not depend on $library: $depends"
+done
+[[ $depends =~ libc6\ \(\>=\ [0-9.]+\) ]] || fail "dependencies without the versions the shared-library tool gives: $depends"
+echo "package size $(stat -c %s "$deb") bytes"
+
+# The same files as an installation under /usr.
+DESTDIR="$work/root" cmake --install "$build" --prefix /usr > /dev/null
+(cd "$work/root" && find . -type f | sort) > "$work/installed.txt"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort > "$work/packaged.txt"
+diff "$work/installed.txt" "$work/packaged.txt" > "$work/diff.txt" || fail "package and installation differ: $(cat "$work/diff.txt")"
+grep -qx './usr/share/man/man1/plexton.1.gz' "$work/packaged.txt" || fail "no manual page in the package"
+
+# Unpacked anywhere, the launcher starts the program from its data folder.
+dpkg-deb -x "$deb" "$work/unpacked"
+cd /
+start_plexton "$log" "$work/unpacked/usr/bin/plexton"
+sleep 1
+grep -q "Couldn't load texture" "$log" && fail "the packaged program misses textures"
+created=$(grep -c '^Created texture' "$log" || true)
+[ "$created" -eq 16 ] || fail "$created textures created, expected 16"
+[ -z "$(alert_windows)" ] || fail "an alert opened"
+echo "PASS"
