@@ -1,7 +1,8 @@
 // plexton-snapshot: builds the town and the view as the program does, steps
 // the simulation to a chosen time, draws through the real view and writes
-// the picture as a PNG. A given set of arguments always gives the same
-// picture, so pictures can be compared from run to run.
+// the picture as a PNG, or a run of pictures as an animated WebP. A given
+// set of arguments always gives the same file, so files can be compared
+// from run to run.
 #include "app/ControlPanel.h"
 #include "app/ProgramEntry.h"
 #include "app/TownViewWidget.h"
@@ -10,6 +11,8 @@
 #include "core/Platform.h"
 #include "core/SimulationClock.h"
 #include "render/GL.h"
+
+#include "WebpAnimation.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -31,10 +34,16 @@ namespace {
 
 const char* usage =
     "usage: plexton-snapshot --out FILE.png [options]\n"
+    "       plexton-snapshot --out FILE.webp --frames N --every MS [options]\n"
     "  --time MS          simulated milliseconds to step to, 16 at a time (default 0)\n"
     "  --hour H           time of day, 0 to 24 (default 9)\n"
     "  --fov DEGREES      field of view, 1 to 180 (default 45)\n"
-    "  --frames N         frames drawn before the capture, at least 1 (default 1)\n"
+    "  --frames N         frames drawn before the capture, at least 1 (default 1);\n"
+    "                     for a .webp animation, the number of frames in it\n"
+    "  --every MS         for a .webp animation: simulated milliseconds from one\n"
+    "                     frame to the next, also how long each shows\n"
+    "  --width W          for a .webp animation: frame width, height in proportion\n"
+    "                     (default the view's)\n"
     "  --seed S           random seed, set after the town is built (default 1)\n"
     "  --cull 0|1         back-face culling (default 1)\n"
     "  --camera fly|map|follow   (default fly)\n"
@@ -58,7 +67,14 @@ struct Options {
     float pan[2] = {0, 0};
     std::string follow;
     std::string ride, sight;
+    unsigned long every = 0;
+    long width = 0;
 };
+
+bool endsWith(const std::string& text, const char* end) {
+    const size_t n = std::strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
 
 bool parseNumber(const char* text, double& value) {
     char* end = nullptr;
@@ -102,10 +118,15 @@ bool parseOptions(int argc, char** argv, Options& options) {
         else if (name == "--follow") options.follow = value;
         else if (name == "--ride") options.ride = value;
         else if (name == "--sight") options.sight = value;
+        else if (name == "--every" && numeric && number >= 1 && number <= 60000) options.every = static_cast<unsigned long>(number);
+        else if (name == "--width" && numeric && number >= 16 && number <= 4096) options.width = static_cast<long>(number);
         else return false;
     }
     if (options.out.empty()) return false;
     if (options.camera == "follow" && options.follow.empty()) return false;
+    // An animation needs its frame spacing; a picture has none.
+    if (endsWith(options.out, ".webp") != (options.every != 0)) return false;
+    if (options.width != 0 && options.every == 0) return false;
     return true;
 }
 
@@ -207,20 +228,49 @@ int main(int argc, char** argv) {
     const uint32_t step = 16;
     SimulationClock& clock = view->clock;
     uint32_t realTime = clock.lastRealTime;
-    while (clock.simulatedTime < options.time) {
-        realTime += static_cast<uint32_t>(std::min<unsigned long>(step, options.time - clock.simulatedTime));
-        clock.advance(realTime, 1.0, worldObjects);
-    }
+    auto stepTo = [&](unsigned long time) {
+        while (clock.simulatedTime < time) {
+            realTime += static_cast<uint32_t>(std::min<unsigned long>(step, time - clock.simulatedTime));
+            clock.advance(realTime, 1.0, worldObjects);
+        }
+    };
 
     view->make_current();
-    for (long frame = 0; frame < options.frames; ++frame) view->draw();
-    glFinish();
-
-    int width = view->pixel_w(), height = view->pixel_h();
+    const int width = view->pixel_w(), height = view->pixel_h();
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    auto capture = [&]() {
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    };
+
+    if (options.every != 0) {
+        // One frame drawn and kept every so many simulated milliseconds.
+        const int outWidth = options.width != 0 ? static_cast<int>(options.width) : width;
+        WebpAnimation animation(width, height, outWidth, 70.0f);
+        for (long frame = 0; frame < options.frames; ++frame) {
+            stepTo(options.time + static_cast<unsigned long>(frame) * options.every);
+            view->draw();
+            capture();
+            if (!animation.add(pixels, static_cast<int>(frame * options.every))) {
+                std::fprintf(stderr, "cannot encode frame %ld\n", frame);
+                return 1;
+            }
+        }
+        showPendingAlerts();
+        if (!animation.finish(options.out, static_cast<int>(options.frames * options.every))) {
+            std::fprintf(stderr, "cannot write %s\n", options.out.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "wrote %s (%ld frames, %dx%d)\n", options.out.c_str(), options.frames, outWidth,
+                     height * outWidth / width);
+        return 0;
+    }
+
+    stepTo(options.time);
+    for (long frame = 0; frame < options.frames; ++frame) view->draw();
+    capture();
     showPendingAlerts();
 
     if (!writePng(options.out, width, height, pixels)) {
