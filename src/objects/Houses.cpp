@@ -1,17 +1,13 @@
 #include "objects/Houses.h"
 
 #include "objects/Trees.h"
+#include "render/DrawHelpers.h"
 #include "render/GL.h"
 #include "render/Texture.h"
 
 #include <cmath>
 
 namespace {
-
-void corner(float s, float t, float x, float y, float z) {
-    glTexCoord2f(s, t);
-    glVertex3f(x, y, z);
-}
 
 // A wall from y -5 to 5 running from (x0, z0) to (x1, z1), facing (nx, 0, nz);
 // its texture starts at s0 and advances 0.1 a unit.

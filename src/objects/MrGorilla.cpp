@@ -1,35 +1,16 @@
 #include "objects/MrGorilla.h"
 
 #include "core/DrawContext.h"
+#include "render/Billboard.h"
 #include "render/DrawHelpers.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
-
 ShaderPair MrGorilla::shader("BillTrans.vert", "BillTrans.frag", "Can't Load Particle Shader:");
 
 MrGorilla::MrGorilla(float x, float y, float z, float width, float height)
     : PlexObject("NoName", sharedNameCounter), anchor(x, y, z), halfWidth(width * 0.5f), height(height) {}
-
-void uprightBillboard(const Vec3& anchor, float eyeX, float eyeZ, float matrix[16]) {
-    Vec3 facing(eyeX - anchor.x, 0.0f, eyeZ - anchor.z);
-    normalizeVec3(facing);
-    Vec3 right;
-    crossProduct(0.0f, 1.0f, 0.0f, facing.x, facing.y, facing.z, right.x, right.y, right.z);
-    normalizeVec3(right);
-    const float columns[16] = {
-        right.x, right.y, right.z, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, facing.x, facing.y, facing.z, 0.0f,
-        anchor.x, anchor.y, anchor.z, 1.0f,
-    };
-    for (int i = 0; i < 16; ++i) matrix[i] = columns[i];
-}
-
-void eyeOverGround(const float m[16], float& eyeX, float& eyeZ) {
-    const float tx = m[12], ty = m[13], tz = m[14];
-    eyeX = -(m[0] * tx + m[1] * ty + m[2] * tz);
-    eyeZ = -(m[8] * tx + m[9] * ty + m[10] * tz);
-}
 
 void MrGorilla::renderAfter(DrawContext&) {
     const unsigned int shaderProgram = shader.program();

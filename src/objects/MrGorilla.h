@@ -18,11 +18,3 @@ public:
 
     void renderAfter(DrawContext& context) override;
 };
-
-// The camera-facing frame of a picture standing at anchor, seen from the
-// eye's x and z: columns right, up, facing, anchor (column-major). When the
-// eye is straight above the anchor the facing is too short to scale and the
-// picture collapses to a sliver for that frame.
-void uprightBillboard(const Vec3& anchor, float eyeX, float eyeZ, float matrix[16]);
-// The eye's x and z in the frame of a rigid modelview matrix (column-major).
-void eyeOverGround(const float modelview[16], float& eyeX, float& eyeZ);

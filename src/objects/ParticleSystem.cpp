@@ -1,7 +1,7 @@
 #include "objects/ParticleSystem.h"
 
 #include "core/DrawContext.h"
-#include "objects/MrGorilla.h"
+#include "render/Billboard.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"

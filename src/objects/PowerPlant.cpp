@@ -1,15 +1,11 @@
 #include "objects/PowerPlant.h"
 
 #include "core/DrawContext.h"
+#include "render/DrawHelpers.h"
 #include "render/GL.h"
 #include "render/Texture.h"
 
 namespace {
-
-void corner(float s, float t, float x, float y, float z) {
-    glTexCoord2f(s, t);
-    glVertex3f(x, y, z);
-}
 
 // A stack rising from the roof at (x, 20, z): a tapering column and a flared rim.
 void drawStack(GLUquadric* quadric, float x, float z) {

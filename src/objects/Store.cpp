@@ -6,7 +6,6 @@
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
-
 namespace {
 
 struct StorePictures {
@@ -17,11 +16,6 @@ struct StorePictures {
 
 const StorePictures picturesBM = {"storefrontBM.png", "crossnrm.jpg", "storeBM.png"};
 const StorePictures picturesCV = {"storefrontCV.png", "monkeyFace.jpg", "storeCV.png"};
-
-void corner(float s, float t, float x, float y, float z) {
-    glTexCoord2f(s, t);
-    glVertex3f(x, y, z);
-}
 
 } // namespace
 

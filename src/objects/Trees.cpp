@@ -1,13 +1,13 @@
 #include "objects/Trees.h"
 
 #include "core/DrawContext.h"
+#include "render/Billboard.h"
 #include "render/DrawHelpers.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -75,28 +75,6 @@ char* expandLSystem(int fromStep, int toStep, char* string) {
         string = next;
     }
     return string;
-}
-
-void billboardMatrix(const float modelview[16], const Vec3& anchor, Mat4& out) {
-    const float* m = modelview;
-    // The eye in the tree's frame is -R^T t; only its horizontal place counts.
-    float tx = m[12], ty = m[13], tz = m[14];
-    float eyeX = -(m[0] * tx + m[1] * ty + m[2] * tz);
-    float eyeZ = -(m[8] * tx + m[9] * ty + m[10] * tz);
-
-    // Straight above the anchor the facing direction is too short to scale,
-    // so it and the right axis stay near zero and the quad shrinks to a
-    // sliver for that frame instead of dividing by zero.
-    Vec3 facing(eyeX - anchor.x, 0.0f, eyeZ - anchor.z);
-    normalizeVec3(facing);
-    Vec3 up(m[1], m[5], m[9]);
-    Vec3 right;
-    crossProduct(up.x, up.y, up.z, facing.x, facing.y, facing.z, right.x, right.y, right.z);
-    normalizeVec3(right);
-
-    const float columns[16] = {right.x,  right.y,  right.z,  0.0f, up.x,     up.y,     up.z,     0.0f,
-                               facing.x, facing.y, facing.z, 0.0f, anchor.x, anchor.y, anchor.z, 1.0f};
-    std::memcpy(out.m, columns, sizeof columns);
 }
 
 PrettyTrees::PrettyTrees() : PlexObject("NoName", sharedNameCounter) {

@@ -17,12 +17,6 @@ constexpr int lsystemBufferSize = 1552;
 // dropped. Equal steps return the string unchanged.
 char* expandLSystem(int fromStep, int toStep, char* string);
 
-// The billboard's frame for the current modelview matrix (column-major):
-// columns right, up, facing and the anchor. The facing direction is the
-// horizontal direction from the anchor to the eye, the up axis is the eye's
-// own, so the picture leans with the camera's pitch.
-void billboardMatrix(const float modelview[16], const Vec3& anchor, Mat4& out);
-
 class PrettyTrees : public PlexObject {
 public:
     char* lsystemString; // lsystemBufferSize bytes, owned

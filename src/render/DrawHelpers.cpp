@@ -61,16 +61,17 @@ void drawCube(double x, double y, double z, double size) {
     drawPolygon(-4, x0, y1, z0, x0, y1, z1, x1, y1, z1, x1, y1, z0); // top
 }
 
+void corner(float s, float t, float x, float y, float z) {
+    glTexCoord2f(s, t);
+    glVertex3f(x, y, z);
+}
+
 void drawStandingQuad(float halfWidth, float height) {
     glBegin(GL_QUADS);
     glNormal3f(0.0f, 0.0f, 1.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-halfWidth, 0.0f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(halfWidth, 0.0f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(halfWidth, height, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-halfWidth, height, 0.0f);
+    corner(0.0f, 0.0f, -halfWidth, 0.0f, 0.0f);
+    corner(1.0f, 0.0f, halfWidth, 0.0f, 0.0f);
+    corner(1.0f, 1.0f, halfWidth, height, 0.0f);
+    corner(0.0f, 1.0f, -halfWidth, height, 0.0f);
     glEnd();
 }

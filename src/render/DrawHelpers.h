@@ -12,6 +12,9 @@ void drawPolygon(int count, double x1, double y1, double z1, double x2, double y
 // carrying the whole texture.
 void drawCube(double x, double y, double z, double size);
 
+// One corner of a textured polygon: its texture coordinate, then its vertex.
+void corner(float s, float t, float x, float y, float z);
+
 // A picture standing on the origin: a quad in the XY plane from -halfWidth to
 // halfWidth and from 0 to height, facing +Z, carrying the whole texture.
 void drawStandingQuad(float halfWidth, float height);

@@ -3,8 +3,8 @@
 // time, each under its own billboard matrix, as the batch replaces.
 #include "core/DrawContext.h"
 #include "core/Platform.h"
-#include "objects/MrGorilla.h"
 #include "objects/ParticleSystem.h"
+#include "render/Billboard.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 #include "render/Texture.h"
