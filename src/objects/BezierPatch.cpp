@@ -61,7 +61,7 @@ Vec3 normalNearDegeneratePoint(const Vec3 p[16], float u, float v) {
         float nearV = v < 0.5f ? v + step : v - step;
         Vec3 alongU, alongV, normal;
         patchTangents(p, nearU, nearV, alongU, alongV);
-        if (unitCrossOf(alongU, alongV, normal)) return normal;
+        if (unitCrossOf(alongV, alongU, normal)) return normal;
     }
     // Nothing near has a normal: the patch is flat to a line or a point.
     return Vec3(0.0f, 1.0f, 0.0f);
@@ -97,7 +97,7 @@ void patchTangents(const Vec3 points[16], float u, float v, Vec3& alongU, Vec3& 
 Vec3 patchNormal(const Vec3 points[16], float u, float v) {
     Vec3 alongU, alongV, normal;
     patchTangents(points, u, v, alongU, alongV);
-    if (unitCrossOf(alongU, alongV, normal)) return normal;
+    if (unitCrossOf(alongV, alongU, normal)) return normal;
     return normalNearDegeneratePoint(points, u, v);
 }
 
@@ -146,7 +146,7 @@ void bezierPatch::buildPatchList() {
             Vec3 alongU = bernsteinTangent(u, rows[0], rows[1], rows[2], rows[3]);
             Vec3 alongV = tangentAlongV(patchPoints, u, v);
             Vec3 normal;
-            if (!unitCrossOf(alongU, alongV, normal)) normal = normalNearDegeneratePoint(patchPoints, u, v);
+            if (!unitCrossOf(alongV, alongU, normal)) normal = normalNearDegeneratePoint(patchPoints, u, v);
             lastNormal = normal;
 
             glTexCoord2f(v, u);

@@ -19,8 +19,9 @@ Vec3 bernsteinTangent(float x, const Vec3& q0, const Vec3& q1, const Vec3& q2, c
 // (row 3 at u = 0), v across the columns (column 3 at v = 0).
 Vec3 patchPoint(const Vec3 points[16], float u, float v);
 void patchTangents(const Vec3 points[16], float u, float v, Vec3& alongU, Vec3& alongV);
-// T_u x T_v of unit length. Where it vanishes (a corner whose control points
-// coincide), the normal a little way in towards the patch's centre is used;
+// T_v x T_u of unit length: out of the front faces of the drawn strips,
+// which are wound on that side. Where it vanishes (a corner whose control
+// points coincide), the normal a little way in towards the patch's centre is used;
 // on a patch collapsed to a line or a point, (0, 1, 0).
 Vec3 patchNormal(const Vec3 points[16], float u, float v);
 

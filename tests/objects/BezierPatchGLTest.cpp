@@ -207,6 +207,40 @@ TEST_F(BezierPatchGLTest, ListCarriesUnitNormalsHandedOnToTheBufferedVertices) {
     }
 }
 
+TEST_F(BezierPatchGLTest, NormalsPointOutOfTheFrontFaces) {
+    // Lighting takes a normal on the side a viewer sees of a front face; a
+    // normal on the other side lights the patch like the inside of a bowl.
+    for (float rotation : {0.0f, 180.0f}) {
+        Vec3 p[16];
+        bowlPoints(p);
+        bezierPatch patch(p, false, divisions, rotation);
+        patch.drawPatch();
+        auto placed = triangles(captureFeedback([&] { patch.drawPatch(); }));
+        glUseProgram(normalProbeProgram());
+        auto normals = triangles(captureFeedback([&] { patch.drawPatch(); }));
+        glUseProgram(0);
+        ASSERT_EQ(normals.size(), placed.size());
+        ASSERT_EQ(placed.size(), 450u);
+        for (size_t n = 0; n < placed.size(); ++n) {
+            const auto& v = placed[n].vertices;
+            Vec3 a = objectPosition(v[0]), b = objectPosition(v[1]), c = objectPosition(v[2]);
+            Vec3 front;
+            crossProduct(b.x - a.x, b.y - a.y, b.z - a.z, c.x - a.x, c.y - a.y, c.z - a.z, front.x, front.y, front.z);
+            normalizeVec3(front);
+            // The normals come in the patch's own frame; turn them as drawn.
+            // Only each strip's new vertices carry normals of their own.
+            float turn = rotation == 0.0f ? 1.0f : -1.0f;
+            int strip = static_cast<int>(n / 30) + 1;
+            for (size_t k = 0; k < 3; ++k) {
+                if (gridIndex(v[k]).second != strip) continue;
+                const FeedbackVertex& carried = normals[n].vertices[k];
+                EXPECT_GT(turn * carried.s * front.x + turn * carried.t * front.y + carried.p * front.z, 0.5f)
+                    << "rotation " << rotation << " triangle " << n;
+            }
+        }
+    }
+}
+
 TEST_F(BezierPatchGLTest, DegenerateCornerPutsNoNaNInTheList) {
     Vec3 p[16];
     bowlPoints(p);

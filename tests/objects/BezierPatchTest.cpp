@@ -111,12 +111,13 @@ TEST(BezierPatchTest, TangentsAtChosenPointsMatchTheSurfacesSlope) {
     expectNear(alongV, Vec3(3 * (p[14].x - p[15].x), 3 * (p[14].y - p[15].y), 3 * (p[14].z - p[15].z)), 1e-4f);
 }
 
-TEST(BezierPatchTest, NormalIsTheUnitCrossOfTheTangentsInThatOrder) {
-    // A flat square: x = 3u, z = 3v, so T_u x T_v = (3,0,0) x (0,0,3) points down.
+TEST(BezierPatchTest, NormalIsTheUnitCrossOfTheTangentsOutOfTheFrontFaces) {
+    // A flat square: x = 3u, z = 3v, so T_v x T_u = (0,0,3) x (3,0,0) points
+    // up, the side the strips' front faces show.
     Vec3 flat[16];
     for (int k = 0; k < 4; ++k)
         for (int c = 0; c < 4; ++c) flat[4 * k + c] = Vec3(3.0f - k, 0.0f, 3.0f - c);
-    expectNear(patchNormal(flat, 0.4f, 0.8f), Vec3(0, -1, 0), 1e-6f);
+    expectNear(patchNormal(flat, 0.4f, 0.8f), Vec3(0, 1, 0), 1e-6f);
 
     // The bowl: at its bottom the normal is vertical; on its slopes it leans
     // and stays perpendicular to both tangents.
@@ -129,8 +130,8 @@ TEST(BezierPatchTest, NormalIsTheUnitCrossOfTheTangentsInThatOrder) {
         EXPECT_NEAR(length(n), 1.0f, 1e-5f);
         EXPECT_NEAR(n.x * alongU.x + n.y * alongU.y + n.z * alongU.z, 0.0f, 1e-4f);
         EXPECT_NEAR(n.x * alongV.x + n.y * alongV.y + n.z * alongV.z, 0.0f, 1e-4f);
-        // u and v run towards row 0 and column 0, -x and -z here: the cross points down.
-        EXPECT_LT(n.y, 0.0f);
+        // u and v run towards row 0 and column 0, -x and -z here: the cross points up.
+        EXPECT_GT(n.y, 0.0f);
     }
 }
 

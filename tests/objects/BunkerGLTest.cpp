@@ -16,6 +16,7 @@
 #include <FL/Fl_Value_Slider.H>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -61,20 +62,20 @@ void describe(const FrameProbe& probe, const Vec3& p, std::string& out) {
 }
 
 // Share of the dish's far inside, seen from above and in front, that shows
-// the program's cool side: blue well above red, red above green. With
-// culling on, the outline pass leaves the shaded faces between its lines.
-float coolShare(ViewHarness& harness, const FrameProbe& probe, const std::vector<unsigned char>& pixels) {
-    int cool = 0, looked = 0;
+// the program's tinted colours (warm to cool), not the fixed-function grey.
+float tintedShare(ViewHarness& harness, const FrameProbe& probe, const std::vector<unsigned char>& pixels) {
+    int tinted = 0, looked = 0;
     for (float u = 0.2f; u <= 0.8f; u += 0.02f)
         for (float v = 0.1f; v <= 0.4f; v += 0.02f) {
             int x, y;
             if (!probe.project(antennaToBunker(innerSkinPoint(u, v), 0, 0), x, y)) continue;
             ++looked;
             const unsigned char* rgb = &pixels[(static_cast<size_t>(y) * harness.width() + x) * 3];
-            if (rgb[2] > rgb[0] + 40 && rgb[0] > rgb[1] + 20) ++cool;
+            int most = std::max(rgb[0], std::max(rgb[1], rgb[2])), least = std::min(rgb[0], std::min(rgb[1], rgb[2]));
+            if (most - least > 30) ++tinted;
         }
     EXPECT_GT(looked, 400);
-    return looked ? static_cast<float>(cool) / looked : 0.0f;
+    return looked ? static_cast<float>(tinted) / looked : 0.0f;
 }
 
 // Runs in a directory of its own, so no shader file lies in the working
@@ -127,6 +128,53 @@ TEST_F(BunkerGLTest, BodyDomeAndDishStandWhereTheyBelong) {
     for (const Vec3& p : expected) EXPECT_TRUE(probe.shows(p, 0.5f)) << report;
     EXPECT_GT(domeNear.y, 10.0f);
     EXPECT_GT(dishFar.y, 20.0f);
+}
+
+// Mean brightness (0 to 255) over 3 x 3 pixels round each of the points that
+// the frame shows (its nearest surface lies there); how many were seen.
+float meanBrightnessAt(ViewHarness& harness, const FrameProbe& probe, const std::vector<unsigned char>& pixels,
+                       const std::vector<Vec3>& points, int& seen) {
+    double sum = 0;
+    seen = 0;
+    for (const Vec3& p : points) {
+        int x, y;
+        if (!probe.shows(p, 0.5f) || !probe.project(p, x, y)) continue;
+        if (x < 1 || y < 1 || x >= harness.width() - 1 || y >= harness.height() - 1) continue;
+        ++seen;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const unsigned char* rgb = &pixels[(static_cast<size_t>(y + dy) * harness.width() + x + dx) * 3];
+                sum += (rgb[0] + rgb[1] + rgb[2]) / 27.0;
+            }
+    }
+    return seen ? static_cast<float>(sum / seen) : 0.0f;
+}
+
+TEST_F(BunkerGLTest, DomeCrownIsBrighterThanItsRimAtNoon) {
+    // The sun stands overhead: the crown faces it, the rim's side does not.
+    TexturesOutOfReach plain;
+    ViewHarness harness;
+    Bunker bunker;
+    addToWorld(&bunker, 0, 0, 0, 0);
+    harness.panel->timeOfDaySlider->value(12);
+    harness.lookFrom(0, 20, 40, 0, 12, 0);
+    captureStdout([&] { harness.drawFrame(); });
+    FrameProbe probe(harness);
+    auto pixels = harness.readPixels();
+    std::vector<Vec3> crown, rim;
+    for (float u = 0.3f; u <= 0.7f; u += 0.02f)
+        for (float v = 0.3f; v <= 0.7f; v += 0.02f) {
+            Vec3 p = domePoint(u, v);
+            if (std::fabs(p.x) > 2.0f) crown.push_back(p); // clear of the mast
+        }
+    for (float u = 0.3f; u <= 0.7f; u += 0.02f)
+        for (float v = 0.9f; v <= 0.97f; v += 0.01f) rim.push_back(domePoint(u, v));
+    int crownSeen, rimSeen;
+    float crownLight = meanBrightnessAt(harness, probe, pixels, crown, crownSeen);
+    float rimLight = meanBrightnessAt(harness, probe, pixels, rim, rimSeen);
+    ASSERT_GT(crownSeen, 100) << "of " << crown.size();
+    ASSERT_GT(rimSeen, 40) << "of " << rim.size();
+    EXPECT_GT(crownLight, rimLight + 15) << "crown " << crownLight << ", rim " << rimLight;
 }
 
 TEST_F(BunkerGLTest, DishTurnsWithScanAngleWhileBodyAndDomeStay) {
@@ -184,8 +232,7 @@ TEST_F(BunkerGLTest, DishIsShadedByTheTimeShiftProgram) {
     harness.lookFrom(0, 60, 70, 0, 15, 0);
     harness.drawFrame();
     FrameProbe probe(harness);
-    // About half of the inside lies between the 5-pixel mesh lines.
-    EXPECT_GT(coolShare(harness, probe, harness.readPixels()), 0.25f);
+    EXPECT_GT(tintedShare(harness, probe, harness.readPixels()), 0.25f);
 }
 
 TEST_F(BunkerGLTest, DrawSetsTheUniformsAndRestoresState) {
@@ -376,7 +423,7 @@ TEST_F(BunkerGLTest, WithoutTheProgramTheDishTakesFixedFunctionLighting) {
     captureStdout([&] { harness.drawFrame(); });
     FrameProbe probe(harness);
     auto pixels = harness.readPixels();
-    EXPECT_EQ(coolShare(harness, probe, pixels), 0.0f);
+    EXPECT_EQ(tintedShare(harness, probe, pixels), 0.0f);
     // The far inside is still there, lit grey to white.
     Vec3 far = antennaToBunker(innerSkinPoint(0.3f, 0.2f), 0, 0);
     EXPECT_TRUE(probe.shows(far, 0.5f));
