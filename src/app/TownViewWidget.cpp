@@ -54,7 +54,8 @@ void sunPositionForHour(int hour, float position[4]) {
 
 TownViewWidget::TownViewWidget(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label), clock(realClock()) {
-    mode(FL_DOUBLE | FL_ALPHA | FL_DEPTH);
+    // The stencil buffer lets the bunker outline its dish.
+    mode(FL_DOUBLE | FL_ALPHA | FL_DEPTH | FL_STENCIL);
     Fl::add_idle(idleCallback, this);
 }
 

@@ -148,9 +148,20 @@ void Bunker::render(DrawContext& context) {
     glRotatef(dishTilt(context.timeOfDay), 1.0f, 0.0f, 0.0f);
     drawMastAndFeed();
 
-    // The dish, shaded by the hour.
+    // The dish, shaded by the hour. Where the stencil buffer is offered, the
+    // shaded pass marks the dish's pixels in it, so that the outline below
+    // can keep off them.
     glPushMatrix();
-    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_STENCIL_BUFFER_BIT);
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    if (stencilBits > 0) {
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 1, 1);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
     glPolygonMode(GL_FRONT, GL_FILL);
     glDepthFunc(GL_LESS);
     glUseProgram(shaderProgram);
@@ -165,16 +176,24 @@ void Bunker::render(DrawContext& context) {
     dishPatch->drawPatch();
     dishShellPatch->drawPatch();
 
-    // Outline: with culling on only the back faces remain, drawn as thick
-    // lines around the dish's silhouette.
-    glLineWidth(5.0f);
-    glPolygonMode(GL_BACK, GL_LINE);
-    glDepthFunc(GL_LEQUAL);
-    glCullFace(GL_FRONT);
-    glUseProgram(0);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    dishPatch->drawPatch();
-    dishShellPatch->drawPatch();
+    // Outline: the back faces drawn as thick white lines, only off the
+    // dish's own pixels, leave a white silhouette round it and no lines
+    // across its surfaces. Unlit, so it stays white whichever way the
+    // faces turn. Without a stencil buffer there is no outline.
+    if (stencilBits > 0) {
+        glDisable(GL_LIGHTING);
+        glStencilFunc(GL_NOTEQUAL, 1, 1);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glLineWidth(5.0f);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glPolygonMode(GL_BACK, GL_LINE);
+        glDepthFunc(GL_LEQUAL);
+        glUseProgram(0);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        dishPatch->drawPatch();
+        dishShellPatch->drawPatch();
+    }
 
     glPopAttrib();
     glPopMatrix();

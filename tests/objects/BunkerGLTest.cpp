@@ -235,6 +235,61 @@ TEST_F(BunkerGLTest, DishIsShadedByTheTimeShiftProgram) {
     EXPECT_GT(tintedShare(harness, probe, harness.readPixels()), 0.25f);
 }
 
+bool nearWhite(const unsigned char* rgb) { return rgb[0] >= 235 && rgb[1] >= 235 && rgb[2] >= 235; }
+
+// Light grey to white without the program's tint: what white lines show as,
+// lit or not.
+bool untinted(const unsigned char* rgb) {
+    int most = std::max(rgb[0], std::max(rgb[1], rgb[2])), least = std::min(rgb[0], std::min(rgb[1], rgb[2]));
+    return most > 100 && most - least < 20;
+}
+
+TEST_F(BunkerGLTest, DishHasAWhiteSilhouetteAndNoLinesAcrossIt) {
+    for (int cull : {1, 0}) {
+        ViewHarness harness;
+        Bunker bunker;
+        addToWorld(&bunker, 0, 0, 0, 0);
+        harness.panel->timeOfDaySlider->value(12);
+        harness.panel->backfaceCullButton->value(cull);
+        harness.lookFrom(0, 60, 70, 0, 15, 0);
+        captureStdout([&] { harness.drawFrame(); });
+        FrameProbe probe(harness);
+        auto pixels = harness.readPixels();
+        auto at = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * harness.width() + x) * 3]; };
+
+        // Inside: where the skin itself is the nearest surface (not the
+        // feed or a strut in front of it), hardly a grey or white pixel.
+        int inside = 0, grey = 0;
+        for (float u = 0.1f; u <= 0.9f; u += 0.01f)
+            for (float v = 0.1f; v <= 0.9f; v += 0.01f) {
+                Vec3 p = antennaToBunker(innerSkinPoint(u, v), 0, 0);
+                int x, y;
+                if (!probe.shows(p, 0.3f) || !probe.project(p, x, y)) continue;
+                ++inside;
+                if (untinted(at(x, y))) ++grey;
+            }
+        ASSERT_GT(inside, 3000) << "culling " << cull;
+        EXPECT_LT(static_cast<float>(grey) / inside, 0.02f) << "culling " << cull << ": lines across the dish";
+
+        // The rim: a near-white line within a few pixels of most of it.
+        int rim = 0, outlined = 0;
+        for (float t = 0.0f; t < 1.0f; t += 0.01f) {
+            const float edge[4][2] = {{t, 0.0f}, {t, 1.0f}, {0.0f, t}, {1.0f, t}};
+            for (const auto& uv : edge) {
+                int x, y;
+                if (!probe.project(antennaToBunker(innerSkinPoint(uv[0], uv[1]), 0, 0), x, y)) continue;
+                ++rim;
+                bool found = false;
+                for (int dy = -3; dy <= 3 && !found; ++dy)
+                    for (int dx = -3; dx <= 3 && !found; ++dx) found = nearWhite(at(x + dx, y + dy));
+                if (found) ++outlined;
+            }
+        }
+        ASSERT_GT(rim, 300);
+        EXPECT_GT(static_cast<float>(outlined) / rim, 0.6f) << "culling " << cull << ": no silhouette";
+    }
+}
+
 TEST_F(BunkerGLTest, DrawSetsTheUniformsAndRestoresState) {
     DrawContext context;
     context.timeOfDay = 15;
