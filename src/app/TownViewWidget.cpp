@@ -88,6 +88,7 @@ void TownViewWidget::fillDrawContext(DrawContext& context) {
     if (!panel) return;
     context.timeOfDay = static_cast<int>(panel->timeOfDaySlider->value());
     context.backfaceCull = panel->backfaceCullButton->value();
+    context.texturedGround = panel->texturedGroundButton->value();
 }
 
 bool TownViewWidget::holdsKeyboard() {

@@ -8,6 +8,8 @@ struct DrawContext {
     // The object the view rides; the traversal leaves it and its children out.
     PlexObject* camera = nullptr;
     int backfaceCull = 0;
+    // The "textured ground" button: 0 draws the terrain and the ground plain.
+    int texturedGround = 1;
     // The view's time-shift program, for objects drawn through it; 0 for none.
     unsigned int defaultProgram = 0;
 };

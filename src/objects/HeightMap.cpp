@@ -98,7 +98,7 @@ void HeightMapTest::buildDisplayList() {
     // binding goes into the list.
     const TextureRecord* ground = useTexture("ground.png", true, true);
     glNewList(displayList, GL_COMPILE);
-    // Recorded, and left so: back faces drawn after the terrain show as lines.
+    // Recorded: the terrain's back faces show as lines.
     glPolygonMode(GL_BACK, GL_LINE);
 
     Vec3 normals[heightMapCellRows][heightMapCellColumns];
@@ -127,8 +127,14 @@ void HeightMapTest::render(DrawContext& context) {
         listBuilt = true;
     }
     glUseProgram(0);
+    // The list draws the terrain's own back faces as lines; the mode is put
+    // back afterwards, so the objects drawn later keep filled back faces.
+    glPushAttrib(GL_POLYGON_BIT | GL_ENABLE_BIT);
+    // "textured ground" off: the terrain in its own plain colour.
+    if (!context.texturedGround) glDisable(GL_TEXTURE_2D);
     glPushMatrix();
     glCallList(displayList);
     glPopMatrix();
+    glPopAttrib();
     glUseProgram(context.defaultProgram);
 }

@@ -154,4 +154,19 @@ TEST_F(TownLook, HousesTreesAndParkedCarsStandOnWhatIsUnderThem) {
     }
 }
 
+TEST_F(TownLook, StackTopsAreSolidAfterTheTerrain) {
+    // The terrain is drawn before the power plant; the inside of a stack's
+    // flared top, seen over its near rim, is its own grey wall, not a wire
+    // cage with the ground showing through.
+    lookFrom({15, 60, 80}, {15, 38, 48});
+    Picture picture = draw(12);
+    PixelRect inside = rectAround({{12.5f, 36.5f, 46.5f}, {17.5f, 39.5f, 46.5f}}, 2);
+    ASSERT_GT(inside.area(), 200);
+    auto grey = [](const unsigned char* p) {
+        int most = std::max(p[0], std::max(p[1], p[2])), least = std::min(p[0], std::min(p[1], p[2]));
+        return most > 60 && most - least < 20;
+    };
+    EXPECT_GT(shareOf(picture, inside, grey), 0.95);
+}
+
 } // namespace

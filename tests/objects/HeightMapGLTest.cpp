@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -145,30 +149,67 @@ TEST_F(HeightMapGLTest, CoversItsPatchWithBordersHollowAndHill) {
     }
 }
 
-TEST_F(HeightMapGLTest, LeavesBackFacesAsLinesAndTheDefaultProgramCurrent) {
+TEST_F(HeightMapGLTest, PutsThePolygonModeBackAndLeavesTheDefaultProgramCurrent) {
     HeightMapTest terrain;
     DrawContext context;
     context.defaultProgram = standInProgram();
+    const struct {
+        GLenum front, back;
+    } before[] = {{GL_FILL, GL_FILL}, {GL_FILL, GL_POINT}, {GL_LINE, GL_FILL}};
+    for (const auto& mode : before) {
+        glPolygonMode(GL_FRONT, mode.front);
+        glPolygonMode(GL_BACK, mode.back);
+        glUseProgram(0);
+        captureStdout([&] { terrain.render(context); });
+        GLint after[2] = {0, 0}, program = -1;
+        glGetIntegerv(GL_POLYGON_MODE, after);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        EXPECT_EQ(after[0], static_cast<GLint>(mode.front));
+        EXPECT_EQ(after[1], static_cast<GLint>(mode.back)) << "later objects keep their back faces";
+        EXPECT_EQ(static_cast<unsigned int>(program), context.defaultProgram);
+    }
+    // The terrain's own back faces are still drawn as lines by its list.
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glCallList(terrain.displayList);
+    GLint inList[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, inList);
+    EXPECT_EQ(inList[1], GL_LINE);
     glUseProgram(0);
-    captureStdout([&] { terrain.render(context); });
-    GLint mode[2] = {0, 0}, program = -1;
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    EXPECT_EQ(mode[0], GL_FILL);
-    EXPECT_EQ(mode[1], GL_LINE);
-    EXPECT_EQ(static_cast<unsigned int>(program), context.defaultProgram);
-
-    // The mode comes from the list itself, every time it is called.
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    context.defaultProgram = 0;
-    terrain.render(context);
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    EXPECT_EQ(mode[1], GL_LINE);
-    EXPECT_EQ(program, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+TEST_F(HeightMapGLTest, TexturedGroundOffDrawsTheTerrainInItsPlainColour) {
+    ViewHarness harness;
+    HeightMapTest terrain;
+    addToWorld(&terrain, 0, 0, 0, 0);
+    // Over the flat hollow at noon, looking down at a slant.
+    harness.panel->timeOfDaySlider->value(12);
+    harness.lookFrom(500, 120, 400, 500, 0, 250);
+    auto spread = [&](bool textured) {
+        harness.panel->texturedGroundButton->value(textured ? 1 : 0);
+        captureStdout([&] { harness.drawFrame(); });
+        FrameProbe probe(harness);
+        auto pixels = harness.readPixels();
+        // Over the middle of the picture: how far the colours stray from grey,
+        // and how much the brightness varies.
+        int most = 0, lowest = 255, highest = 0;
+        for (int y = harness.height() / 4; y < harness.height() * 3 / 4; ++y)
+            for (int x = harness.width() / 4; x < harness.width() * 3 / 4; ++x) {
+                const unsigned char* p = &pixels[(static_cast<size_t>(y) * harness.width() + x) * 3];
+                int high = std::max(p[0], std::max(p[1], p[2])), low = std::min(p[0], std::min(p[1], p[2]));
+                most = std::max(most, high - low);
+                lowest = std::min(lowest, static_cast<int>(p[0]));
+                highest = std::max(highest, static_cast<int>(p[0]));
+            }
+        return std::make_pair(most, highest - lowest);
+    };
+    auto textured = spread(true);
+    EXPECT_GT(textured.first, 60) << "the ground picture is green and brown";
+    auto plain = spread(false);
+    EXPECT_LT(plain.first, 6) << "plain grey";
+    EXPECT_LT(plain.second, 12) << "one colour over the flat hollow";
+    harness.panel->texturedGroundButton->value(1);
 }
 
 TEST_F(HeightMapGLTest, FirstDrawPrintsTheGLErrorLineOnce) {
