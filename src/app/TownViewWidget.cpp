@@ -36,14 +36,15 @@ void setLight(GLenum light, GLenum name, float a, float b, float c, float d) {
 
 Color4 skyColorForHour(int hour) {
     if (hour >= 8 && hour <= 15) return Color4(0.7f, 0.7f, 1.0f, 1.0f);
-    if ((hour >= 5 && hour <= 7) || (hour >= 16 && hour <= 18)) return Color4(0.2f, 0.2f, 0.8f, 1.0f);
+    // Dusk lasts until 19, while the sun still lights the town.
+    if ((hour >= 5 && hour <= 7) || (hour >= 16 && hour <= 19)) return Color4(0.2f, 0.2f, 0.8f, 1.0f);
     return Color4(0.0f, 0.0f, 0.2f, 1.0f);
 }
 
 float ambientForHour(int hour) { return isDaylight(hour) ? 0.4f : 0.2f; }
 
-// The sun rises at the eye's right at 5, stands overhead at 12 and sets at
-// the eye's left at 19; at night light 0 has no direction.
+// The sun rises in the east (+x) at 5, stands overhead at 12 and sets in
+// the west at 19; at night light 0 has no direction.
 void sunPositionForHour(int hour, float position[4]) {
     position[0] = position[1] = position[2] = position[3] = 0.0f;
     if (!isDaylight(hour)) return;
@@ -170,25 +171,17 @@ void TownViewWidget::draw() {
     glViewport(0, 0, pixel_w(), pixel_h());
     glLoadIdentity();
 
-    // Light 2's spot direction is taken through whatever modelview matrix is
-    // current, which here is still the previous frame's viewing matrix.
-    glPushMatrix();
-    glLoadIdentity();
     setLight(GL_LIGHT2, GL_AMBIENT, 0.2f, 0.2f, 0.2f, 0.2f);
     setLight(GL_LIGHT2, GL_DIFFUSE, 1, 1, 1, 1);
     setLight(GL_LIGHT2, GL_SPECULAR, 1, 1, 1, 1);
     glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 25.0f);
-    const float downwards[3] = {0.0f, -1.0f, 0.0f};
-    glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, downwards);
-    glPopMatrix();
 
     const float fieldOfView = panel ? static_cast<float>(panel->fovSlider->value()) : 45.0f;
     gluPerspective(fieldOfView, static_cast<double>(w()) / static_cast<double>(h()), 1.0, 60000.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    // Lights 0 and 1 in eye coordinates: the sun turns with the view and the
-    // headlamp sits at the eye.
+    // Light 1, the headlamp, in eye coordinates: it sits at the eye.
     glPushMatrix();
     glLoadIdentity();
     const int hour = context.timeOfDay;
@@ -201,9 +194,6 @@ void TownViewWidget::draw() {
     glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 10.0f);
     const float ahead[3] = {0.0f, 0.0f, -1.0f};
     glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, ahead);
-    float sun[4];
-    sunPositionForHour(hour, sun);
-    glLightfv(GL_LIGHT0, GL_POSITION, sun);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
     if (context.camera && context.camera->headlampOn)
@@ -220,6 +210,13 @@ void TownViewWidget::draw() {
         context.camera->cameraMatrix(viewing);
         glMultMatrixf(viewing.m);
     }
+    // The sun and the saucer's spot are placed in the world, through this
+    // frame's viewing matrix: turning the camera does not move them.
+    float sun[4];
+    sunPositionForHour(hour, sun);
+    glLightfv(GL_LIGHT0, GL_POSITION, sun);
+    const float downwards[3] = {0.0f, -1.0f, 0.0f};
+    glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, downwards);
     glEnable(GL_NORMALIZE);
 
     const Color4 sky = skyColorForHour(hour);

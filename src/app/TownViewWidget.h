@@ -43,7 +43,7 @@ public:
     void advanceClock();
 };
 
-// Sky colour, light 0 ambient level and sun direction (eye coordinates) for
+// Sky colour, light 0 ambient level and sun direction (world coordinates) for
 // an hour of the day.
 Color4 skyColorForHour(int hour);
 float ambientForHour(int hour);

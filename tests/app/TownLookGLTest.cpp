@@ -169,4 +169,44 @@ TEST_F(TownLook, StackTopsAreSolidAfterTheTerrain) {
     EXPECT_GT(shareOf(picture, inside, grey), 0.95);
 }
 
+TEST_F(TownLook, AWallKeepsItsLightWhenOnlyTheCameraTurns) {
+    // The east side wall of the left-hand shop (x = -35), in the morning sun
+    // from the east, seen from one place turned three ways.
+    const std::vector<Vec3> wall{{-35, 2, 63}, {-35, 10, 77}};
+    const Vec3 eye(10, 12, 110);
+    double first = -1;
+    for (float turn : {0.0f, 0.3f, -0.3f}) {
+        lookFrom(eye, {-35, 6, 70});
+        program.flyCamera->yaw += turn;
+        Picture picture = draw(9);
+        PixelRect rect = rectAround(wall, 3);
+        ASSERT_GT(rect.area(), 300) << "turn " << turn;
+        double light = meanBrightness(picture, rect);
+        if (first < 0)
+            first = light;
+        else
+            // Turning moves the wall across the picture, which changes its
+            // texture sampling a little; a sun turning with the camera
+            // changes its light by several times this.
+            EXPECT_NEAR(light, first, 6.0) << "turn " << turn;
+    }
+    lookFrom(eye, {-35, 6, 70});
+    Picture night = draw(21);
+    EXPECT_GT(first, meanBrightness(night, rectAround(wall, 3)) + 20) << "the east wall faces the morning sun";
+}
+
+TEST_F(TownLook, TheMapIsLitByDayAndDarkByNight) {
+    // The map looks straight down; at noon the sun stands right above.
+    program.panel->viewList->select(1);
+    program.panel->fovSlider->value(20);
+    const PixelRect whole{0, 0, program.panel->view->pixel_w(), program.panel->view->pixel_h()};
+    double noon = meanBrightness(draw(12), whole);
+    double morning = meanBrightness(draw(9), whole);
+    double night = meanBrightness(draw(22), whole);
+    EXPECT_GT(noon, 80);
+    EXPECT_GT(noon, morning);
+    EXPECT_GT(morning, night + 20);
+    program.panel->viewList->deselect();
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 #include "support/FakeInput.h"
+#include "support/SceneProbe.h"
 #include "support/TestSupport.h"
 
 #include <FL/Fl.H>
@@ -56,7 +57,7 @@ TEST_F(TownView, DrawStateFollowsTheHourAndTheHeadlamp) {
         {4, {0, 0, 0.2f}, 0.2f, {0, 0}},
         {5, {0.2f, 0.2f, 0.8f}, 0.4f, {1, 0}},
         {12, {0.7f, 0.7f, 1.0f}, 0.4f, {0, 1}},
-        {19, {0, 0, 0.2f}, 0.4f, {-1, 0}},
+        {19, {0.2f, 0.2f, 0.8f}, 0.4f, {-1, 0}},
         {20, {0, 0, 0.2f}, 0.2f, {0, 0}},
     };
     for (const auto& c : cases) {
@@ -74,6 +75,99 @@ TEST_F(TownView, DrawStateFollowsTheHourAndTheHeadlamp) {
         EXPECT_EQ(glIsEnabled(GL_LIGHT1), harness.camera->headlampOn ? GL_TRUE : GL_FALSE) << "hour " << c.hour;
         EXPECT_TRUE(glIsEnabled(GL_LIGHT0) && glIsEnabled(GL_LIGHT2) && glIsEnabled(GL_LIGHTING));
     }
+}
+
+// A direction of the world as the view's viewing matrix turns it.
+Vec3 turned(const Mat4& viewing, float x, float y, float z) {
+    const float* m = viewing.m;
+    return Vec3(m[0] * x + m[4] * y + m[8] * z, m[1] * x + m[5] * y + m[9] * z, m[2] * x + m[6] * y + m[10] * z);
+}
+
+TEST_F(TownView, SunAndSpotStayPutInTheWorldWhicheverWayTheCameraTurns) {
+    ViewHarness harness;
+    const struct {
+        float yaw, pitch;
+    } turns[] = {{0, 0}, {0.7f, 0}, {-1.2f, -0.5f}, {2.5f, 0.3f}, {0, -1.5f}};
+    for (int hour : {6, 9, 12, 17}) {
+        harness.panel->timeOfDaySlider->value(hour);
+        float world[4];
+        sunPositionForHour(hour, world);
+        for (const auto& turn : turns) {
+            harness.camera->yaw = turn.yaw;
+            harness.camera->pitch = turn.pitch;
+            // One frame only: the first after the turn must already be right.
+            harness.drawFrame();
+            Mat4 viewing;
+            identityMatrix(viewing);
+            harness.camera->cameraMatrix(viewing);
+            // GL keeps both in eye coordinates, as transformed when they were set.
+            float sun[4], spot[3];
+            glGetLightfv(GL_LIGHT0, GL_POSITION, sun);
+            glGetLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, spot);
+            Vec3 sunSeen = turned(viewing, world[0], world[1], world[2]);
+            Vec3 down = turned(viewing, 0, -1, 0);
+            const float seenSun[3] = {sunSeen.x, sunSeen.y, sunSeen.z}, seenDown[3] = {down.x, down.y, down.z};
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(sun[k], seenSun[k], 1e-4f) << "hour " << hour << " yaw " << turn.yaw << " pitch " << turn.pitch;
+                EXPECT_NEAR(spot[k], seenDown[k], 1e-4f) << "yaw " << turn.yaw << " pitch " << turn.pitch;
+            }
+            EXPECT_EQ(sun[3], 0.0f) << "the sun is a directional light";
+        }
+    }
+}
+
+// Stands in for the saucer: light 2 hangs at a point above the ground, and a
+// floor fine enough for per-vertex lighting to show the spot is drawn under it.
+class SpotOverFloor : public PlexObject {
+public:
+    SpotOverFloor() : PlexObject("NoName", sharedNameCounter) {}
+    void render(DrawContext&) override {
+        const float above[4] = {0, 30, -60, 1};
+        glLightfv(GL_LIGHT2, GL_POSITION, above);
+        glUseProgram(0);
+        glColor3f(0.5f, 0.5f, 0.5f);
+        glNormal3f(0, 1, 0);
+        for (int row = -20; row < 20; ++row) {
+            glBegin(GL_QUAD_STRIP);
+            for (int column = -20; column <= 20; ++column) {
+                glVertex3f(column * 2.0f, 0, -60 + row * 2.0f);
+                glVertex3f(column * 2.0f, 0, -60 + (row + 1) * 2.0f);
+            }
+            glEnd();
+        }
+    }
+};
+
+TEST_F(TownView, FirstFrameAfterACameraTurnIsLitLikeTheNext) {
+    SpotOverFloor spot;
+    ViewHarness harness({&spot});
+    harness.panel->timeOfDaySlider->value(22); // night: the spot stands out
+    harness.lookFrom(0, 40, 0, 0, 0, -60);
+    harness.drawFrame();
+    harness.drawFrame();
+    // A downward spot keeps its direction under a turn about the vertical,
+    // so the turns tilt the camera as well.
+    const float level = harness.camera->pitch;
+    const struct {
+        float yaw, pitch;
+    } turns[] = {{0.3f, level + 0.2f}, {-0.2f, level - 0.25f}, {0.0f, level}};
+    for (const auto& turn : turns) {
+        harness.camera->yaw = turn.yaw;
+        harness.camera->pitch = turn.pitch;
+        harness.drawFrame();
+        auto first = harness.readPixels();
+        harness.drawFrame();
+        auto second = harness.readPixels();
+        int differing = 0;
+        for (size_t i = 0; i < first.size(); ++i) differing += std::abs(first[i] - second[i]) > 4 ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "yaw " << turn.yaw << " pitch " << turn.pitch;
+    }
+    // And the spot shows: the floor right under it is brighter than its edge.
+    auto pixels = harness.readPixels();
+    int under[3], edge[3];
+    colourAtWorld(harness, pixels, 0, 0, -60, under);
+    colourAtWorld(harness, pixels, 30, 0, -60, edge);
+    EXPECT_GT(under[0], edge[0] + 50);
 }
 
 TEST_F(TownView, ProjectionComesFromTheFieldOfView) {

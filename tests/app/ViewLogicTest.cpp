@@ -11,7 +11,8 @@ namespace {
 TEST(SkyByHour, ColourAmbientAndSunForEveryHour) {
     const Color4 night(0, 0, 0.2f, 1), twilight(0.2f, 0.2f, 0.8f, 1), day(0.7f, 0.7f, 1.0f, 1);
     for (int hour = 0; hour <= 24; ++hour) {
-        Color4 expected = hour <= 4 || hour >= 19 ? night : (hour <= 7 || hour >= 16 ? twilight : day);
+        // Hour 19 keeps the dusk sky: the sun still lights the town then.
+        Color4 expected = hour <= 4 || hour >= 20 ? night : (hour <= 7 || hour >= 16 ? twilight : day);
         Color4 sky = skyColorForHour(hour);
         EXPECT_EQ(sky.r, expected.r) << hour;
         EXPECT_EQ(sky.g, expected.g) << hour;
@@ -29,7 +30,7 @@ TEST(SkyByHour, ColourAmbientAndSunForEveryHour) {
     }
 }
 
-TEST(SkyByHour, SunRisesRightStandsOverheadSetsLeft) {
+TEST(SkyByHour, SunRisesEastStandsOverheadSetsWest) {
     const struct {
         int hour;
         float x, y;

@@ -46,8 +46,9 @@ read -r r g b < <(mean_colour "$work/map1.png" 50x20+140+10)
 # Where the map puts them (window pixels): the shuttling car's lane, the
 # bunker's dish, and the ring the saucer circles on with its light pool,
 # taken in four bands that keep clear of the two cars inside the ring. The
-# saucer flashes even where it stands, which changes a few dozen pixels; its
-# light pool sweeping the ground changes hundreds.
+# saucer flashes even where it stands, which changes a few dozen pixels; the
+# saucer moving on, with its light pool on the sunlit ground, well over a
+# hundred.
 car=$(changed_pixels "$work/map1.png" "$work/map2.png" 45x16+393+290)
 dish=$(changed_pixels "$work/map1.png" "$work/map2.png" 36x36+357+410)
 saucer=0
@@ -57,7 +58,7 @@ done
 echo "changed pixels: car $car, dish $dish, saucer $saucer"
 [ "$car" -gt 3 ] || fail "the shuttling car did not move"
 [ "$dish" -gt 3 ] || fail "the dish did not move"
-[ "$saucer" -gt 150 ] || fail "the saucer did not move"
+[ "$saucer" -gt 100 ] || fail "the saucer did not move"
 
 # "Fly" returns to the fly camera: the sky is back.
 xdotool mousemove --window "$window" 885 202 click 1
