@@ -112,42 +112,41 @@ void bezierPatch::buildPatchList() {
     const float step = 1.0f / static_cast<float>(n);
     patchList = glGenLists(1);
 
-    // One row of the mesh: each point is computed once, emitted as the new
-    // vertex of one strip and again from here as the old vertex of the next.
-    std::vector<Vec3> previousRow(static_cast<size_t>(n) + 1);
-    for (int i = 0; i <= n; ++i)
+    // One row of the mesh: each point and its normal are computed once,
+    // emitted with the new vertex of one strip and again from here with the
+    // old vertex of the next. Every vertex carries its own normal, so the
+    // surface is lit smoothly across the strips.
+    std::vector<Vec3> previousRow(static_cast<size_t>(n) + 1), previousNormals(static_cast<size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
         previousRow[i] = bernsteinPoint(i * step, patchPoints[3], patchPoints[7], patchPoints[11], patchPoints[15]);
+        previousNormals[i] = patchNormal(patchPoints, i * step, 0.0f);
+    }
 
     glNewList(patchList, GL_COMPILE);
-    // Each strip starts from the normal last given, which for the first vertex
-    // of the list is its own. Setting it explicitly before every glBegin
-    // keeps the normals the strips would carry anyway, and keeps Mesa's list
-    // compiler from two mistakes: a strip whose first vertex has no normal
-    // loses its first triangle, and strips compiled back to back are stitched
-    // together with zero-area triangles that show as chords across the patch
-    // when drawn as lines.
-    Vec3 lastNormal = patchNormal(patchPoints, 0.0f, 0.0f);
     for (int j = 1; j <= n; ++j) {
         const float v = j * step;
         const float previousV = (j - 1) * step;
         Vec3 rows[4];
         rowCurvePoints(patchPoints, v, rows);
-        glNormal3f(lastNormal.x, lastNormal.y, lastNormal.z);
+        // The first vertex's normal given once more before glBegin: without
+        // it Mesa's list compiler stitches strips compiled back to back with
+        // zero-area triangles, which show as chords across the patch when
+        // drawn as lines.
+        glNormal3f(previousNormals[0].x, previousNormals[0].y, previousNormals[0].z);
         glBegin(GL_TRIANGLE_STRIP);
         for (int i = 0; i <= n; ++i) {
             const float u = i * step;
-            // The old vertex has no normal of its own: it keeps the last one
-            // given, that of the vertex emitted just before it.
             glTexCoord2f(previousV, u);
+            glNormal3f(previousNormals[i].x, previousNormals[i].y, previousNormals[i].z);
             glVertex3f(previousRow[i].x, previousRow[i].y, previousRow[i].z);
 
             Vec3 point = bernsteinPoint(u, rows[0], rows[1], rows[2], rows[3]);
-            previousRow[i] = point;
             Vec3 alongU = bernsteinTangent(u, rows[0], rows[1], rows[2], rows[3]);
             Vec3 alongV = tangentAlongV(patchPoints, u, v);
             Vec3 normal;
             if (!unitCrossOf(alongV, alongU, normal)) normal = normalNearDegeneratePoint(patchPoints, u, v);
-            lastNormal = normal;
+            previousRow[i] = point;
+            previousNormals[i] = normal;
 
             glTexCoord2f(v, u);
             glNormal3f(normal.x, normal.y, normal.z);

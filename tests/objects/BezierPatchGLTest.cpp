@@ -169,14 +169,14 @@ TEST_F(BezierPatchGLTest, DrawnAsLinesShowsOnlyMeshEdges) {
     }
 }
 
-TEST_F(BezierPatchGLTest, ListCarriesUnitNormalsHandedOnToTheBufferedVertices) {
+TEST_F(BezierPatchGLTest, EveryVertexOfTheListCarriesItsOwnUnitNormal) {
     Vec3 p[16];
     bowlPoints(p);
     bezierPatch patch(p, false, divisions, 0.0f);
     patch.drawPatch(); // builds the list outside feedback
     auto placed = triangles(captureFeedback([&] { glCallList(patch.patchList); }));
     glUseProgram(normalProbeProgram());
-    // The list's first vertex carries its own normal, not whatever is current.
+    // No vertex takes whatever normal is current when the list is called.
     glNormal3f(0.25f, -0.5f, 0.75f);
     auto normals = triangles(captureFeedback([&] { glCallList(patch.patchList); }));
     glUseProgram(0);
@@ -188,17 +188,8 @@ TEST_F(BezierPatchGLTest, ListCarriesUnitNormalsHandedOnToTheBufferedVertices) {
         for (size_t k = 0; k < 3; ++k) {
             auto index = gridIndex(placed[n].vertices[k]);
             const FeedbackVertex& carried = normals[n].vertices[k];
-            int strip = static_cast<int>(n / 30) + 1;
-            Vec3 want;
-            if (index.second == strip) {
-                want = expectedNormal(index.first, index.second); // new vertex: its own normal
-            } else if (index.first > 0) {
-                want = expectedNormal(index.first - 1, strip); // buffered: the one emitted before it
-            } else if (strip > 1) {
-                want = expectedNormal(divisions, strip - 1); // end of the previous strip
-            } else {
-                want = expectedNormal(0, 0);
-            }
+            // Buffered from the strip before or new, each has its own.
+            Vec3 want = expectedNormal(index.first, index.second);
             ASSERT_TRUE(std::isfinite(carried.s) && std::isfinite(carried.t) && std::isfinite(carried.p));
             EXPECT_NEAR(carried.s, want.x, 1e-4f) << "triangle " << n << " vertex " << k;
             EXPECT_NEAR(carried.t, want.y, 1e-4f) << "triangle " << n << " vertex " << k;
@@ -228,11 +219,8 @@ TEST_F(BezierPatchGLTest, NormalsPointOutOfTheFrontFaces) {
             crossProduct(b.x - a.x, b.y - a.y, b.z - a.z, c.x - a.x, c.y - a.y, c.z - a.z, front.x, front.y, front.z);
             normalizeVec3(front);
             // The normals come in the patch's own frame; turn them as drawn.
-            // Only each strip's new vertices carry normals of their own.
             float turn = rotation == 0.0f ? 1.0f : -1.0f;
-            int strip = static_cast<int>(n / 30) + 1;
             for (size_t k = 0; k < 3; ++k) {
-                if (gridIndex(v[k]).second != strip) continue;
                 const FeedbackVertex& carried = normals[n].vertices[k];
                 EXPECT_GT(turn * carried.s * front.x + turn * carried.t * front.y + carried.p * front.z, 0.5f)
                     << "rotation " << rotation << " triangle " << n;

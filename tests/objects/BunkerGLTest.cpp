@@ -150,31 +150,32 @@ float meanBrightnessAt(ViewHarness& harness, const FrameProbe& probe, const std:
     return seen ? static_cast<float>(sum / seen) : 0.0f;
 }
 
-TEST_F(BunkerGLTest, DomeCrownIsBrighterThanItsRimAtNoon) {
-    // The sun stands overhead: the crown faces it, the rim's side does not.
-    TexturesOutOfReach plain;
+TEST_F(BunkerGLTest, DomeCrownTakesTheNoonSun) {
+    // At noon the sun stands right above the crown; at 19 it lies along the
+    // ground, with the same ambient light. A crown whose normals point into
+    // the dome would be lit alike at both hours.
     ViewHarness harness;
     Bunker bunker;
     addToWorld(&bunker, 0, 0, 0, 0);
-    harness.panel->timeOfDaySlider->value(12);
-    harness.lookFrom(0, 20, 40, 0, 12, 0);
-    captureStdout([&] { harness.drawFrame(); });
-    FrameProbe probe(harness);
-    auto pixels = harness.readPixels();
-    std::vector<Vec3> crown, rim;
+    // From behind: at 19 the dish leans the other way, clear of the crown.
+    harness.lookFrom(0, 20, -40, 0, 12, 0);
+    std::vector<Vec3> crown;
     for (float u = 0.3f; u <= 0.7f; u += 0.02f)
         for (float v = 0.3f; v <= 0.7f; v += 0.02f) {
             Vec3 p = domePoint(u, v);
             if (std::fabs(p.x) > 2.0f) crown.push_back(p); // clear of the mast
         }
-    for (float u = 0.3f; u <= 0.7f; u += 0.02f)
-        for (float v = 0.9f; v <= 0.97f; v += 0.01f) rim.push_back(domePoint(u, v));
-    int crownSeen, rimSeen;
-    float crownLight = meanBrightnessAt(harness, probe, pixels, crown, crownSeen);
-    float rimLight = meanBrightnessAt(harness, probe, pixels, rim, rimSeen);
-    ASSERT_GT(crownSeen, 100) << "of " << crown.size();
-    ASSERT_GT(rimSeen, 40) << "of " << rim.size();
-    EXPECT_GT(crownLight, rimLight + 15) << "crown " << crownLight << ", rim " << rimLight;
+    float light[2];
+    const int hours[2] = {12, 19};
+    for (int i = 0; i < 2; ++i) {
+        harness.panel->timeOfDaySlider->value(hours[i]);
+        captureStdout([&] { harness.drawFrame(); });
+        FrameProbe probe(harness);
+        int seen = 0;
+        light[i] = meanBrightnessAt(harness, probe, harness.readPixels(), crown, seen);
+        ASSERT_GT(seen, 100) << "hour " << hours[i] << ": of " << crown.size();
+    }
+    EXPECT_GT(light[0], light[1] + 40) << "noon " << light[0] << ", 19 " << light[1];
 }
 
 TEST_F(BunkerGLTest, DishTurnsWithScanAngleWhileBodyAndDomeStay) {
