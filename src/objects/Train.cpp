@@ -99,8 +99,9 @@ void Train::advance() {
 void Train::rebuildTrack() {
     const int n = static_cast<int>(controlPoints.size());
     const int N = samplesPerSegment;
-    // Same size every time, so after the first draw this reuses the storage.
     samples.assign(static_cast<size_t>(n * (N + 1)), TrackSample());
+    builtFrom = controlPoints;
+    builtSamplesPerSegment = N;
     for (int i = 0; i < n; ++i) {
         for (int l = 0; l <= N; ++l)
             samples[N * i + l].position = splinePoint(i, static_cast<float>(l) / static_cast<float>(N));
@@ -128,6 +129,16 @@ void Train::rebuildTrack() {
             here.tilt = upright > 0.0f ? acosDegrees(dy / upright) - 90.0f : 0.0f;
         }
     }
+}
+
+void Train::updateTrack() {
+    bool same = samplesPerSegment == builtSamplesPerSegment && controlPoints.size() == builtFrom.size();
+    for (size_t i = 0; same && i < controlPoints.size(); ++i) {
+        const Vec3& a = controlPoints[i].position;
+        const Vec3& b = builtFrom[i].position;
+        same = a.x == b.x && a.y == b.y && a.z == b.z;
+    }
+    if (!same) rebuildTrack();
 }
 
 void Train::drawTube(const TrackSample& a, const TrackSample& b, float radius) {
@@ -325,7 +336,7 @@ void Train::drawRocket() {
 void Train::render(DrawContext& context) {
     // Open tubes and single-sided fins must show from both sides.
     if (context.backfaceCull) glDisable(GL_CULL_FACE);
-    rebuildTrack();
+    updateTrack();
     glColor3f(0.0f, 0.0f, 0.0f);
     drawTrack();
     drawVehicle();

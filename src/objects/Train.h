@@ -44,6 +44,9 @@ public:
     void advance();
     // Recomputes every sample's position, heading and tilt.
     void rebuildTrack();
+    // Rebuilds the samples only when the control points or samplesPerSegment
+    // differ from what they were last built from; called every frame.
+    void updateTrack();
     void drawTrack();
     void drawTube(const TrackSample& a, const TrackSample& b, float radius);
     void drawHoop(const Vec3& point, float heading, float tilt);
@@ -55,6 +58,10 @@ public:
 
 private:
     Vec3 splinePoint(int segment, float t) const;
+
+    // What the samples were last built from; -1 before the first build.
+    std::vector<ControlPoint> builtFrom;
+    int builtSamplesPerSegment = -1;
 };
 
 // Moves a train one step per 25 ms of simulated time.

@@ -172,6 +172,23 @@ TEST_F(TrainView, TrackStylesDrawTubeNothingOrHoopsAndStripes) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(TrainView, DrawingKeepsTheSamplesOfAnUnchangedTrack) {
+    ViewHarness harness;
+    Train* train = new Train(0, 1);
+    addToWorld(train, 0, 0, 0, 0);
+    harness.lookFrom(0, 260, 1, 0, 0, 0);
+    harness.drawFrame();
+    ASSERT_EQ(train->samples.size(), 4u * 51u);
+    const TrackSample* storage = train->samples.data();
+    train->samples[30].tilt = 77.0f;
+    harness.drawFrame();
+    EXPECT_EQ(train->samples.data(), storage);
+    EXPECT_EQ(train->samples[30].tilt, 77.0f) << "rebuilt although the track did not change";
+    train->controlPoints[0].position.x += 1.0f;
+    harness.drawFrame();
+    EXPECT_EQ(train->samples[30].tilt, 0.0f) << "a moved point rebuilds the track";
+}
+
 TEST_F(TrainView, CullingIsOffWhileTheTrainDrawsAndOnAgainAfter) {
     ViewHarness harness;
     Train* train = new Train(0, 0);

@@ -266,3 +266,39 @@ TEST(Train, RiderTravelsWithTheVehicleAndLooksAheadAndDown) {
         expectSamePoint(seen, Vec3(0, 0, 0), 1e-2f, "eye at step " + std::to_string(step));
     }
 }
+
+TEST(Train, SamplesAreRebuiltOnlyWhenTheTrackChanges) {
+    Train train(0, 1);
+    train.updateTrack();
+    ASSERT_EQ(train.samples.size(), 4u * 51u);
+    // A mark in a sample survives as long as nothing is rebuilt.
+    const float marked = 1234.5f;
+    train.samples[10].heading = marked;
+    train.updateTrack();
+    train.updateTrack();
+    EXPECT_EQ(train.samples[10].heading, marked) << "same track, no rebuild";
+
+    const struct {
+        const char* what;
+        void (*change)(Train&);
+        size_t size;
+    } cases[] = {
+        {"a point moved", [](Train& t) { t.controlPoints[2].position.y += 10.0f; }, 4u * 51u},
+        {"finer sampling", [](Train& t) { t.samplesPerSegment = 10; }, 4u * 11u},
+        {"a point added", [](Train& t) { t.controlPoints.push_back({Vec3(50, 5, -50)}); }, 5u * 11u},
+    };
+    for (const auto& c : cases) {
+        train.samples[10].heading = marked;
+        c.change(train);
+        train.updateTrack();
+        ASSERT_EQ(train.samples.size(), c.size) << c.what;
+        EXPECT_NE(train.samples[10].heading, marked) << c.what;
+        const size_t n = train.controlPoints.size(), N = static_cast<size_t>(train.samplesPerSegment);
+        for (size_t i = 0; i < n; ++i)
+            expectSamePoint(train.samples[N * i].position, train.controlPoints[(i + 1) % n].position, 1e-4f,
+                            std::string(c.what) + ", segment " + std::to_string(i));
+        train.samples[10].heading = marked;
+        train.updateTrack();
+        EXPECT_EQ(train.samples[10].heading, marked) << c.what << ", then unchanged";
+    }
+}
