@@ -28,7 +28,10 @@ const char* helpText =
     "  --version      print the version and exit\n"
     "\n"
     "The toolkit's own options work as well, among them -display HOST:N,\n"
-    "-geometry WxH+X+Y, -title TEXT, -iconic and -scheme NAME.\n";
+    "-geometry WxH+X+Y, -title TEXT, -iconic and -scheme NAME.\n"
+    "\n"
+    "Keys: F1 shows the keys over the view, F11 full screen and back, F12 saves\n"
+    "the view as a PNG in the pictures folder.\n";
 
 // Fl::args hands its callback no user data, so the one parse in progress
 // keeps its state here.

@@ -2,6 +2,7 @@
 
 #include "app/Town.h"
 #include "app/TownViewWidget.h"
+#include "app/ViewNotes.h"
 #include "cameras/Map.h"
 #include "core/PlexObject.h"
 
@@ -12,6 +13,7 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
+#include <FL/x.H>
 
 namespace {
 
@@ -133,4 +135,90 @@ ControlPanel::ControlPanel() {
     side->end();
     window->resizable(view);
     window->end();
+    notes = new ViewNotes(window, view);
+}
+
+#if !defined(_WIN32) && !defined(__APPLE__)
+namespace {
+
+// Whether a window manager that follows the extended hints runs (the root
+// window and its check window name the check window), the way the toolkit
+// decides whether to ask one for full screen.
+Window supportingWindow(Window window, Atom check) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window found = None;
+    if (XGetWindowProperty(fl_display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) ==
+            Success &&
+        data && items == 1)
+        found = *reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    return found;
+}
+
+bool windowManagerTakesFullScreen() {
+    fl_open_display();
+    Atom check = XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Window child = supportingWindow(RootWindow(fl_display, fl_screen), check);
+    return child != None && supportingWindow(child, check) == child;
+}
+
+} // namespace
+#endif
+
+bool isFullScreen(const ControlPanel& panel) { return panel.coversScreen || panel.window->fullscreen_active(); }
+
+void toggleFullScreen(ControlPanel& panel) {
+    Fl_Double_Window* window = panel.window;
+    if (!window->shown()) return;
+#if !defined(_WIN32) && !defined(__APPLE__)
+    // Without a window manager the toolkit would hide and show the window
+    // again, which takes the view's GL context and everything made in it.
+    if (!windowManagerTakesFullScreen()) {
+        if (panel.coversScreen) {
+            window->resize(panel.windowedX, panel.windowedY, panel.windowedW, panel.windowedH);
+        } else {
+            panel.windowedX = window->x();
+            panel.windowedY = window->y();
+            panel.windowedW = window->w();
+            panel.windowedH = window->h();
+            int x, y, w, h;
+            Fl::screen_xywh(x, y, w, h, window->x() + window->w() / 2, window->y() + window->h() / 2);
+            window->resize(x, y, w, h);
+        }
+        panel.coversScreen = !panel.coversScreen;
+        panel.notes->place();
+        return;
+    }
+#endif
+    // The toolkit keeps the windowed size and place and restores them.
+    if (window->fullscreen_active())
+        window->fullscreen_off();
+    else
+        window->fullscreen();
+    panel.notes->place();
+}
+
+bool handleProgramKey(ControlPanel& panel, int key) {
+    switch (key) {
+    case FL_F + 1:
+        panel.notes->toggleKeys();
+        return true;
+    case FL_F + 11:
+        toggleFullScreen(panel);
+        return true;
+    case FL_Escape:
+        if (!isFullScreen(panel)) return false;
+        toggleFullScreen(panel);
+        return true;
+    case FL_F + 12:
+        panel.view->screenshotRequested = true;
+        panel.view->redraw();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -7,6 +7,7 @@ class Fl_Button;
 class Fl_Value_Slider;
 class Fl_Value_Output;
 class TownViewWidget;
+class ViewNotes;
 
 struct ControlPanel {
     Fl_Double_Window* window;
@@ -20,7 +21,20 @@ struct ControlPanel {
     Fl_Value_Output* frameRateOutput;
     Fl_Value_Slider* speedupSlider;
     Fl_Browser* sightsList;
+    // Notes over the view (the keys table, hints, notices).
+    ViewNotes* notes;
+    // Full screen without a window manager to ask: the window simply covers
+    // its screen, and goes back to where it was.
+    bool coversScreen = false;
+    int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;
 
     // Fills the lists from the world as it stands, so build the town first.
     ControlPanel();
 };
+
+// Full screen and back; the panel stays beside the view and usable.
+void toggleFullScreen(ControlPanel& panel);
+bool isFullScreen(const ControlPanel& panel);
+// The program's own keys: F1 the keys table, F11 full screen, Escape back
+// from full screen, F12 a screenshot. True when the key was one of them.
+bool handleProgramKey(ControlPanel& panel, int key);

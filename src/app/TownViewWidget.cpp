@@ -2,6 +2,8 @@
 
 #include "app/ControlPanel.h"
 #include "app/KeyboardFocus.h"
+#include "app/Screenshot.h"
+#include "app/ViewNotes.h"
 #include "core/Platform.h"
 #include "render/DrawWorld.h"
 #include "render/GL.h"
@@ -14,6 +16,7 @@
 #include <FL/Fl_Value_Slider.H>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 
 namespace {
@@ -21,6 +24,13 @@ namespace {
 void idleCallback(void* data) { static_cast<TownViewWidget*>(data)->advanceClock(); }
 
 void showAlertsCallback(void*) { showPendingAlerts(); }
+
+// Notes are windows of their own, so they are shown after the frame, not
+// from inside the drawing.
+void showScreenshotNote(void* data) {
+    TownViewWidget* view = static_cast<TownViewWidget*>(data);
+    if (view->panel) view->panel->notes->showNotice(view->screenshotMessage, 4.0);
+}
 
 // The damage bit the view uses for its own redraw requests.
 const uchar redrawDamage = 1;
@@ -63,6 +73,12 @@ TownViewWidget::TownViewWidget(int x, int y, int w, int h, const char* label)
 TownViewWidget::~TownViewWidget() {
     Fl::remove_idle(idleCallback, this);
     Fl::remove_timeout(showAlertsCallback);
+    Fl::remove_timeout(showScreenshotNote, this);
+}
+
+void TownViewWidget::resize(int x, int y, int w, int h) {
+    Fl_Gl_Window::resize(x, y, w, h);
+    if (panel) panel->notes->place();
 }
 
 PlexObject* TownViewWidget::chooseCamera() {
@@ -110,6 +126,9 @@ void TownViewWidget::advanceClock() {
 }
 
 int TownViewWidget::handle(int event) {
+    // The program's own keys work wherever the keyboard is in the window:
+    // a control that has no use for them passes them on as shortcuts.
+    if ((event == FL_KEYDOWN || event == FL_SHORTCUT) && panel && handleProgramKey(*panel, Fl::event_key())) return 1;
     switch (event) {
     case FL_FOCUS:
     case FL_UNFOCUS:
@@ -244,6 +263,18 @@ void TownViewWidget::draw() {
         if (panel) panel->frameRateOutput->value(1000.0 / d);
     }
     lastDrawClock = realClock();
+
+    // The picture as drawn, before any note covers it.
+    if (screenshotRequested) {
+        screenshotRequested = false;
+        if (saveScreenshot(pixel_w(), pixel_h(), screenshotMessage)) {
+            std::printf("Saved screenshot %s\n", screenshotMessage.c_str());
+            screenshotMessage = "Saved " + screenshotMessage;
+        } else {
+            std::fprintf(stderr, "%s\n", screenshotMessage.c_str());
+        }
+        Fl::add_timeout(0.0, showScreenshotNote, this);
+    }
 
     if (alertsPending() && !Fl::has_timeout(showAlertsCallback)) Fl::add_timeout(0.0, showAlertsCallback);
 }

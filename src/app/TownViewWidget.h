@@ -11,6 +11,7 @@
 #include <FL/Fl_Gl_Window.H>
 
 #include <cstdint>
+#include <string>
 
 struct ControlPanel;
 
@@ -25,12 +26,17 @@ public:
     uint32_t lastDrawClock = 0;
     // The time-shift program every frame hands to the objects; 0 when it failed.
     ShaderPair shader{"TimeShifted.vert", "TimeShifted.frag", "Can't travel in time: "};
+    // Set by F12: the next frame is saved as a picture.
+    bool screenshotRequested = false;
+    // What the last screenshot said, shown over the view after the frame.
+    std::string screenshotMessage;
 
     TownViewWidget(int x, int y, int w, int h, const char* label = nullptr);
     ~TownViewWidget() override;
 
     void draw() override;
     int handle(int event) override;
+    void resize(int x, int y, int w, int h) override;
 
     // A selected "view" line (ridden, or followed when "Follow" is on), else
     // a selected sight, else the default camera.

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/ControlPanel.h"
 #include "app/ProgramEntry.h"
+#include "app/ViewNotes.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
         program.panel->window->show(argc, argv);
     else
         program.panel->window->show();
-    if (options.fullscreen) program.panel->window->fullscreen();
+    if (options.fullscreen) toggleFullScreen(*program.panel);
+    // A first-time user learns where the keys are listed.
+    program.panel->notes->showHint("F1: keys", 6.0);
     Fl::run();
     // The window was closed.
     return 1;

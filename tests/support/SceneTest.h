@@ -5,6 +5,7 @@
 #include "core/Platform.h"
 #include "render/SearchPaths.h"
 #include "support/SceneProbe.h"
+#include "support/ScratchDirectory.h"
 #include "support/TestSupport.h"
 
 #include <FL/Fl_Button.H>
@@ -15,18 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-// A fresh directory under /tmp, removed with everything in it at the end.
-struct ScratchDirectory {
-    std::string path;
-    ScratchDirectory() {
-        char pattern[] = "/tmp/plexton-scratch-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~ScratchDirectory() { std::filesystem::remove_all(path); }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-};
 
 // One view window for a whole test program: each test starts from an empty
 // world seen by the fly camera, with culling on at the default hour, the real

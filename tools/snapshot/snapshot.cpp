@@ -11,6 +11,7 @@
 #include "core/Platform.h"
 #include "core/SimulationClock.h"
 #include "render/GL.h"
+#include "render/PngFile.h"
 
 #include "WebpAnimation.h"
 
@@ -19,8 +20,6 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Value_Slider.H>
-
-#include <png.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -144,28 +143,6 @@ int lineWithText(Fl_Browser* list, const std::string& text) {
     return 0;
 }
 
-bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& bottomUpRgb) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    // GL reads rows bottom first; PNG stores them top first.
-    for (int row = height - 1; row >= 0; --row)
-        png_write_row(png, const_cast<png_bytep>(&bottomUpRgb[static_cast<size_t>(row) * width * 3]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 void reportAlert(const char* text) { std::fprintf(stderr, "alert: %s\n", text); }
 
 } // namespace
@@ -273,8 +250,9 @@ int main(int argc, char** argv) {
     capture();
     showPendingAlerts();
 
-    if (!writePng(options.out, width, height, pixels)) {
-        std::fprintf(stderr, "cannot write %s\n", options.out.c_str());
+    std::string error;
+    if (!writePng(options.out, width, height, pixels, error)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", options.out.c_str(), error.c_str());
         return 1;
     }
     std::fprintf(stderr, "wrote %s (%dx%d)\n", options.out.c_str(), width, height);

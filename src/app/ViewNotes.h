@@ -1,0 +1,46 @@
+// Notes shown over the view: the table of keys (F1), a one-line hint and
+// short notices such as where a screenshot went. Each is a small subwindow
+// of the main window stacked above the view, drawn by the toolkit, so the
+// view's own pictures (and screenshots) never contain them. The subwindows
+// are made the first time they are needed.
+#pragma once
+
+#include <string>
+
+class Fl_Window;
+class Fl_Widget;
+class NoteWindow;
+
+// The rows of the keys table: the keys, then what they do.
+struct KeyRow {
+    const char* keys;
+    const char* action;
+};
+extern const KeyRow keyRows[];
+extern const int keyRowCount;
+
+class ViewNotes {
+public:
+    ViewNotes(Fl_Window* window, Fl_Widget* view);
+
+    void toggleKeys();
+    bool keysShown() const;
+    // Shown in the view's lower left corner for the given seconds.
+    void showHint(const std::string& text, double seconds);
+    // Shown along the view's lower edge for the given seconds.
+    void showNotice(const std::string& text, double seconds);
+    bool noticeShown() const;
+    const std::string& noticeText() const { return notice; }
+    // Keeps the notes on the view after it moved or changed size.
+    void place();
+
+private:
+    Fl_Window* window;
+    Fl_Widget* view;
+    NoteWindow* keys = nullptr;
+    NoteWindow* hintWindow = nullptr;
+    NoteWindow* noticeWindow = nullptr;
+    std::string hint, notice;
+
+    NoteWindow* make(bool table);
+};
