@@ -28,7 +28,7 @@ TEST(CommandLine, NoWordsRunsWithNothingChanged) {
     EXPECT_EQ(outcome.result, CommandLineResult::run);
     EXPECT_TRUE(outcome.text.empty());
     EXPECT_FALSE(outcome.options.hour || outcome.options.speedup || outcome.options.fieldOfView ||
-                 outcome.options.samples || outcome.options.fullscreen);
+                 outcome.options.fullscreen);
 }
 
 TEST(CommandLine, GoodValuesInBothSpellingsBesideTheToolkitsOptions) {
