@@ -10,8 +10,9 @@ void ParkingLot::render(DrawContext&) {
     float hd = static_cast<float>(depth) * 0.5f;
     glColor3f(1, 1, 1);
     useTexture("asphalt2.png", true, true);
-    // No normal of its own: the quad is lit with whatever normal came before.
+    // Its own normal, so its light does not hang on what was drawn before.
     glBegin(GL_QUADS);
+    glNormal3f(0, 1, 0);
     glTexCoord2f(0, 1);
     glVertex3f(-hw, 0, -hd);
     glTexCoord2f(0, 0);

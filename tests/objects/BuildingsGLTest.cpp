@@ -414,10 +414,10 @@ TEST_F(Buildings, ObjectsLeaveTheStateTheyPromise) {
         EXPECT_EQ(frontFace, GL_CCW) << c.name;
         EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << c.name;
         if (c.object == &lot) {
-            // The lot sends no normal of its own.
-            EXPECT_FLOAT_EQ(normal[0], 0.3f);
-            EXPECT_FLOAT_EQ(normal[1], 0.4f);
-            EXPECT_FLOAT_EQ(normal[2], 0.5f);
+            // The lot sends its own normal, whatever came before.
+            EXPECT_FLOAT_EQ(normal[0], 0.0f);
+            EXPECT_FLOAT_EQ(normal[1], 1.0f);
+            EXPECT_FLOAT_EQ(normal[2], 0.0f);
         }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
     }
@@ -495,4 +495,38 @@ TEST_F(Buildings, LookTheSameWithTheViewsProgramCurrent) {
     }
     worldObjects = {harness->camera};
     glUseProgram(0);
+}
+
+// Leaves a chosen normal current, as whatever was drawn before may.
+class NormalLeaver : public PlexObject {
+public:
+    float nx, ny, nz;
+    NormalLeaver(float x, float y, float z) : PlexObject("NoName", sharedNameCounter), nx(x), ny(y), nz(z) {}
+    void render(DrawContext&) override { glNormal3f(nx, ny, nz); }
+};
+
+TEST_F(Buildings, ParkingLotIsLitTheSameWhateverWasDrawnBeforeIt) {
+    ParkingLot lot(60, 30);
+    harness->panel->timeOfDaySlider->value(12);
+    harness->lookFrom(0, 40, 40, 0, 0, 0);
+    const float before[][3] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+    int first[3] = {-1, -1, -1};
+    for (const auto& n : before) {
+        NormalLeaver leaver(n[0], n[1], n[2]);
+        worldObjects = {harness->camera, &leaver, &lot};
+        drawQuietly(*harness);
+        auto pixels = harness->readPixels();
+        // A patch of the lot's middle, averaged.
+        int sum[3] = {0, 0, 0};
+        for (float x = -10; x <= 10; x += 5)
+            for (float z = -5; z <= 5; z += 5) {
+                int rgb[3];
+                colourAtWorld(*harness, pixels, x, 0, z, rgb);
+                for (int k = 0; k < 3; ++k) sum[k] += rgb[k];
+            }
+        if (first[0] < 0)
+            for (int k = 0; k < 3; ++k) first[k] = sum[k];
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(sum[k], first[k], 15 * 2) << "after the normal " << n[0] << "," << n[1] << "," << n[2];
+    }
+    worldObjects = {harness->camera};
 }
