@@ -15,7 +15,7 @@ void fillSearchPaths() {
     for (const char* directory : {"Shaders", "../Shaders"}) shaderSearchPaths.push_back(directory);
 }
 
-Program startProgram() {
+Program startProgram(int samples) {
     limitImageSizes();
     fillSearchPaths();
     buildTown();
@@ -27,6 +27,7 @@ Program startProgram() {
     addToWorld(program.map, 0, 0, 0, 0);
 
     // The panel fills its lists from the world, so it comes after the town.
+    viewSamples = samples;
     program.panel = new ControlPanel();
     program.panel->view->defaultCamera = program.flyCamera;
     return program;

@@ -13,6 +13,10 @@ struct Program {
 };
 
 void fillSearchPaths();
-// Everything up to showing the window: search lists, town, cameras, panel,
-// and the fly camera as the view's default camera.
-Program startProgram();
+// Samples per pixel the view asks for unless told otherwise.
+const int defaultSamples = 4;
+
+// Everything up to showing the window: search lists, town, cameras, panel
+// (its view asking for the given samples per pixel, 0 for none), and the
+// fly camera as the view's default camera.
+Program startProgram(int samples = defaultSamples);

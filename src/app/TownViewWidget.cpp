@@ -15,9 +15,14 @@
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
 
+#include <GL/glx.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+
+int viewSamples = 4;
 
 namespace {
 
@@ -65,9 +70,27 @@ void sunPositionForHour(int hour, float position[4]) {
 
 TownViewWidget::TownViewWidget(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label), clock(realClock()) {
-    // The stencil buffer lets the bunker outline its dish.
-    mode(FL_DOUBLE | FL_ALPHA | FL_DEPTH | FL_STENCIL);
+    useSamples(viewSamples);
     Fl::add_idle(idleCallback, this);
+}
+
+void TownViewWidget::useSamples(int samples) {
+    // The stencil buffer lets the bunker outline its dish.
+    const int single = FL_DOUBLE | FL_ALPHA | FL_DEPTH | FL_STENCIL;
+    if (samples > 0) {
+        // The toolkit keeps the list and reads it whenever it makes the
+        // window, so it lives in the view.
+        const int multisampled[visualAttributeCount] = {
+            GLX_RGBA,      GLX_DOUBLEBUFFER, GLX_RED_SIZE,   1, GLX_GREEN_SIZE,         1, GLX_BLUE_SIZE, 1,
+            GLX_ALPHA_SIZE, 1,               GLX_DEPTH_SIZE, 1, GLX_STENCIL_SIZE,       1, GLX_SAMPLE_BUFFERS, 1,
+            GLX_SAMPLES,   samples,          None};
+        std::copy(multisampled, multisampled + visualAttributeCount, visualAttributes);
+        if (can_do(visualAttributes)) {
+            mode(visualAttributes);
+            return;
+        }
+    }
+    mode(single);
 }
 
 TownViewWidget::~TownViewWidget() {

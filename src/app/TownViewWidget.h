@@ -15,6 +15,10 @@
 
 struct ControlPanel;
 
+// Samples per pixel every new view asks for, for smooth edges; 0 turns
+// multisampling off. Program start-up sets it before the view is made.
+extern int viewSamples;
+
 class TownViewWidget : public Fl_Gl_Window {
 public:
     ControlPanel* panel = nullptr;
@@ -37,6 +41,12 @@ public:
     void draw() override;
     int handle(int event) override;
     void resize(int x, int y, int w, int h) override;
+
+    // Asks the display for a visual with this many samples per pixel (0 for
+    // none); where it offers no such visual, the view stays single-sampled.
+    void useSamples(int samples);
+    static const int visualAttributeCount = 19;
+    int visualAttributes[visualAttributeCount] = {};
 
     // A selected "view" line (ridden, or followed when "Follow" is on), else
     // a selected sight, else the default camera.

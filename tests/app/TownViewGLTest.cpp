@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -168,6 +169,35 @@ TEST_F(TownView, FirstFrameAfterACameraTurnIsLitLikeTheNext) {
     colourAtWorld(harness, pixels, 0, 0, -60, under);
     colourAtWorld(harness, pixels, 30, 0, -60, edge);
     EXPECT_GT(under[0], edge[0] + 50);
+}
+
+TEST_F(TownView, AsksForTheSamplesItIsGivenAndFallsBackWithoutThem) {
+    const int saved = viewSamples;
+    for (int samples : {4, 0, 2}) {
+        viewSamples = samples;
+        ViewHarness harness;
+        harness.drawFrame();
+        GLint got = -1, buffers = -1;
+        glGetIntegerv(GL_SAMPLES, &got);
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+        if (samples == 0) {
+            EXPECT_EQ(got, 0);
+            EXPECT_EQ(buffers, 0);
+        } else {
+            // The display may offer no such visual: then the view is
+            // single-sampled and still draws.
+            // A display gives at least as many as asked, or none.
+            EXPECT_TRUE(got >= samples || got == 0) << "asked " << samples << ", got " << got;
+        }
+        GLint stencil = 0;
+        glGetIntegerv(GL_STENCIL_BITS, &stencil);
+        EXPECT_GT(stencil, 0) << "samples " << samples;
+        auto pixels = harness.readPixels();
+        int top[3];
+        harness.pixelAt(pixels, harness.width() / 2, 10, top);
+        EXPECT_TRUE(isSkyColour(top)) << "samples " << samples;
+    }
+    viewSamples = saved;
 }
 
 TEST_F(TownView, ProjectionComesFromTheFieldOfView) {

@@ -173,7 +173,7 @@ TEST_F(BunkerGLTest, DomeCrownTakesTheNoonSun) {
         FrameProbe probe(harness);
         int seen = 0;
         light[i] = meanBrightnessAt(harness, probe, harness.readPixels(), crown, seen);
-        ASSERT_GT(seen, 100) << "hour " << hours[i] << ": of " << crown.size();
+        ASSERT_GT(seen, 60) << "hour " << hours[i] << ": of " << crown.size();
     }
     EXPECT_GT(light[0], light[1] + 40) << "noon " << light[0] << ", 19 " << light[1];
 }

@@ -12,7 +12,10 @@
 // each of their rows is measured over [frames] frames.
 //
 // The last line is always
-//   town_ms=<f> empty_ms=<f> allocs_per_frame=<f> first_frame_ms=<f>
+//   town_ms=<f> empty_ms=<f> allocs_per_frame=<f> first_frame_ms=<f> samples=<n>
+//   multisampled_ms=<f> single_sampled_ms=<f>   (on one line; the town with the
+//   samples per pixel the display gave for --samples N, default 4, and with
+//   multisampling switched off)
 // so scripts can read it. Set PLEXTON_BENCH_TRACE=1 to list where the
 // allocations of the measured town frames come from.
 #include "breakdown.h"
@@ -348,6 +351,7 @@ struct Options {
     int frames = 200;
     bool breakdown = false;
     bool sweep = false;
+    int samples = defaultSamples;
 };
 
 // False when an argument is neither a known option nor a frame count.
@@ -359,6 +363,14 @@ bool readOptions(int argc, char** argv, Options& options) {
         }
         if (std::strcmp(argv[i], "--sweep") == 0) {
             options.sweep = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--samples") == 0) {
+            if (i + 1 >= argc) return false;
+            char* end = nullptr;
+            long samples = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || samples < 0 || samples > 32) return false;
+            options.samples = static_cast<int>(samples);
             continue;
         }
         char* end = nullptr;
@@ -375,7 +387,7 @@ int main(int argc, char** argv) {
     Clock::time_point mainStart = Clock::now();
     Options options;
     if (!readOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: plexton-bench [--breakdown] [--sweep] [frames]   "
+        std::fprintf(stderr, "usage: plexton-bench [--breakdown] [--sweep] [--samples N] [frames]   "
                              "(frames a whole number from 1 to 1000000)\n");
         return 2;
     }
@@ -391,7 +403,7 @@ int main(int argc, char** argv) {
 
     // Start-up exactly as the program's: the first frame is drawn by the
     // toolkit's own event loop, textures and shaders loaded on the way.
-    Program program = startProgram();
+    Program program = startProgram(options.samples);
     TownViewWidget* view = program.panel->view;
     program.panel->window->show();
     while (!view->valid()) {
@@ -443,8 +455,23 @@ int main(int argc, char** argv) {
     auto measureWorld = [view](int count) { return measure(view, 0, count, false, false).msPerFrame; };
     if (options.breakdown) printBreakdown(measureWorld, frames);
     if (options.sweep) printParticleSweep(measureWorld, frames);
-    std::printf("town_ms=%.3f empty_ms=%.3f allocs_per_frame=%.2f first_frame_ms=%.1f\n", town.msPerFrame,
-                empty.msPerFrame, town.cxxAllocationsPerFrame, firstFrameMs);
+    // The town again with multisampling switched off in the same buffers:
+    // what the smooth edges cost.
+    GLint samplesGot = 0;
+    glGetIntegerv(GL_SAMPLES, &samplesGot);
+    double singleMs = town.msPerFrame;
+    if (samplesGot > 0) {
+        view->make_current();
+        glDisable(GL_MULTISAMPLE);
+        singleMs = measure(view, warmUp, frames, false, false).msPerFrame;
+        glEnable(GL_MULTISAMPLE);
+    }
+    std::printf("town: %.3f ms/frame with %d samples per pixel, %.3f ms/frame with multisampling off\n", town.msPerFrame,
+                static_cast<int>(samplesGot), singleMs);
+    std::printf("town_ms=%.3f empty_ms=%.3f allocs_per_frame=%.2f first_frame_ms=%.1f samples=%d "
+                "multisampled_ms=%.3f single_sampled_ms=%.3f\n",
+                town.msPerFrame, empty.msPerFrame, town.cxxAllocationsPerFrame, firstFrameMs, static_cast<int>(samplesGot),
+                town.msPerFrame, singleMs);
     program.panel->window->hide();
     return 0;
 }

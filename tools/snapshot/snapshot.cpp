@@ -51,7 +51,8 @@ const char* usage =
     "  --pan X,Y          map pan (default 0,0)\n"
     "  --follow NAME      object followed by the follow camera, e.g. NoName-32\n"
     "  --ride LINE        ride the \"view\" line of that text, e.g. saucer-28\n"
-    "  --sight LINE       look at the \"sights\" line of that text, e.g. bunker-27\n";
+    "  --sight LINE       look at the \"sights\" line of that text, e.g. bunker-27\n"
+    "  --samples N        samples per pixel for smooth edges, 0 for none (default 4)\n";
 
 struct Options {
     std::string out;
@@ -66,6 +67,7 @@ struct Options {
     float pan[2] = {0, 0};
     std::string follow;
     std::string ride, sight;
+    int samples = defaultSamples;
     unsigned long every = 0;
     long width = 0;
 };
@@ -115,6 +117,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
         else if (name == "--pitch" && numeric) options.pitch = static_cast<float>(number);
         else if (name == "--pan" && parseFloats(value, options.pan, 2)) {}
         else if (name == "--follow") options.follow = value;
+        else if (name == "--samples" && numeric && number >= 0 && number <= 32 && number == static_cast<int>(number)) options.samples = static_cast<int>(number);
         else if (name == "--ride") options.ride = value;
         else if (name == "--sight") options.sight = value;
         else if (name == "--every" && numeric && number >= 1 && number <= 60000) options.every = static_cast<unsigned long>(number);
@@ -157,7 +160,7 @@ int main(int argc, char** argv) {
     // No event loop runs here to show dialogs; alerts go to the error stream.
     setAlertHandler(reportAlert);
 
-    Program program = startProgram();
+    Program program = startProgram(options.samples);
     std::srand(static_cast<unsigned int>(options.seed));
     ControlPanel* panel = program.panel;
     TownViewWidget* view = panel->view;
