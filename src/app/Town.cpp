@@ -75,7 +75,7 @@ void buildTown() {
     new scan(bunker);
     makeSight(bunker, Vec3(35, 25, -60), Vec3(0, 5, 0));
 
-    Train* train = new Train(1, 1);
+    Train* train = new Train(hiddenTrack, 1);
     addToWorld(train, 20, 75, -20, 0);
     new runTrain(train, 2.0f);
     train->canRide = true;

@@ -220,8 +220,6 @@ void normalizeVec3(Vec3& v) {
     scaleVec3(v, inverse);
 }
 
-float degToRad(float degrees) { return degrees * 0.017453292f; }
-
 float distance3(const float* a, const float* b) {
     float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
     float sum = dx * dx + dy * dy + dz * dz;

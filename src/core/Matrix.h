@@ -35,7 +35,11 @@ void unitCross(Vec3& out, const Vec3& a, const Vec3& b);
 void subtractVec3(Vec3& out, const Vec3& a, const Vec3& b);
 void scaleVec3(Vec3& v, float s);
 void normalizeVec3(Vec3& v);
-float degToRad(float degrees);
+// The one degrees-to-radians conversion; the double form serves the turtle,
+// which turns in double precision.
+constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
+inline float degToRad(float degrees) { return degrees * static_cast<float>(radiansPerDegree); }
+inline double degToRad(double degrees) { return degrees * radiansPerDegree; }
 
 // The distances read only the leading x, y, z of what they are given, so
 // records that start with a position can be passed as they are.

@@ -25,6 +25,8 @@ void patchTangents(const Vec3 points[16], float u, float v, Vec3& alongU, Vec3& 
 // on a patch collapsed to a line or a point, (0, 1, 0).
 Vec3 patchNormal(const Vec3 points[16], float u, float v);
 
+// One bicubic Bezier patch as a scene object: the bunker's dome and dish
+// are made of these. Lower case, unlike the other classes.
 class bezierPatch : public PlexObject {
 public:
     float patchRotation; // degrees about +z

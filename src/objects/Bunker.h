@@ -27,6 +27,7 @@ public:
     void render(DrawContext& context) override;
 };
 
+// The bunker's behaviour (a class, despite the lower-case name): the dish scanning.
 // Sweeps the owner's antenna 2 degrees per step, one step per 31 ms of
 // simulated time, holding one step at each end of the sweep.
 class scan : public Behavior {

@@ -25,6 +25,7 @@ void heightMapCellNormals(Vec3 normals[heightMapCellRows][heightMapCellColumns])
 // that exist, not renormalised (the view draws with GL_NORMALIZE on).
 Vec3 heightMapPointNormal(const Vec3 normals[heightMapCellRows][heightMapCellColumns], int r, int c);
 
+// The town's terrain: a production class, whatever its name says.
 class HeightMapTest : public PlexObject {
 public:
     unsigned int displayList = 0;

@@ -14,8 +14,6 @@ const float tension = 0.8f;
 const float pi = 3.1415927f;
 const float degreesPerRadian = 180.0f / pi;
 
-float radians(float degrees) { return degrees * pi / 180.0f; }
-
 // acos that tolerates a ratio a rounding step outside [-1, 1].
 float acosDegrees(float ratio) {
     if (ratio > 1.0f) ratio = 1.0f;
@@ -34,9 +32,9 @@ const unsigned char tubeQuads[12][4] = {
 // Ring point k around a sample, relative to the sample: k = 0 straight up,
 // k = 3 along the side vector, perpendicular to the direction of travel.
 Vec3 ringPoint(float heading, float radius, int k) {
-    const float h = radians(heading);
+    const float h = degToRad(heading);
     const float sideX = -std::sin(h), sideZ = -std::cos(h);
-    const float theta = radians(90.0f - 30.0f * static_cast<float>(k));
+    const float theta = degToRad(90.0f - 30.0f * static_cast<float>(k));
     const float c = std::cos(theta), s = std::sin(theta);
     return Vec3(radius * c * sideX, radius * s, radius * c * sideZ);
 }
@@ -182,10 +180,10 @@ void Train::drawTrack() {
         auto pieceEnd = [&](int m) -> const TrackSample& {
             return m == N - 1 ? samples[N * ((j + 1) % n)] : samples[N * j + m + 1];
         };
-        if (trackStyle == 0) {
+        if (trackStyle == tubeTrack) {
             glColor3ub(0, 0, 0);
             for (int m = 0; m < N; ++m) drawTube(samples[N * j + m], pieceEnd(m), 2.0f);
-        } else if (trackStyle != 1) {
+        } else if (trackStyle != hiddenTrack) {
             glColor3ub(240, 240, 30);
             const TrackSample& first = samples[N * j];
             drawHoop(controlPoints[j].position, first.heading, first.tilt);
@@ -203,7 +201,7 @@ void Train::vehiclePlacement(Vec3& position, float& yaw, float& pitch) const {
     Vec3 p = splinePoint(k, t);
     // May run past the end of the segment; the cubic carries on smoothly.
     Vec3 q = splinePoint(k, t + 1.0f / static_cast<float>(samplesPerSegment));
-    if (trackStyle == 0) {
+    if (trackStyle == tubeTrack) {
         p.y += 4.0f;
         q.y += 4.0f;
     }

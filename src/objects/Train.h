@@ -22,11 +22,14 @@ struct TrackSample {
 // with tension s.
 float cardinalPoint(float t, float s, float p0, float p1, float p2, float p3);
 
+// How the path is drawn; any value past these draws hoops and stripes too.
+enum TrackStyle { tubeTrack = 0, hiddenTrack = 1, hoopTrack = 2 };
+
 class Train : public PlexObject {
 public:
     std::vector<ControlPoint> controlPoints;
     int samplesPerSegment = 50;
-    int trackStyle;   // 0 black tube, 1 nothing, else hoops and stripes
+    int trackStyle;   // a TrackStyle: black tube, nothing, or hoops and stripes
     int vehicleStyle; // nonzero saucer, 0 rocket
     int blinkCounter = 1;
     float trackPosition = 0.0f; // segments; in [0, n]
@@ -64,6 +67,7 @@ private:
     int builtSamplesPerSegment = -1;
 };
 
+// A behaviour, not a function: what keeps the train going round.
 // Moves a train one step per 25 ms of simulated time.
 class runTrain : public Behavior {
 public:

@@ -43,7 +43,7 @@ struct TurtlePlace {
 
 // One prism as triangles; each quad (a, b, c, d) becomes (a, b, c) and (a, c, d).
 void emitSegment(const TurtlePlace& place) {
-    const double radians = place.degrees * 3.14159265358979323846 / 180.0;
+    const double radians = degToRad(place.degrees);
     const double c = std::cos(radians), s = std::sin(radians);
     auto vertex = [&](int index) {
         const float* v = segmentVertices[index];
@@ -153,7 +153,7 @@ void PrettyTrees::interpretTurtleFlattened() {
     for (int i = 0; lsystemString[i]; ++i) {
         switch (lsystemString[i]) {
         case 'F': {
-            const double radians = place.degrees * 3.14159265358979323846 / 180.0;
+            const double radians = degToRad(place.degrees);
             place.x -= std::sin(radians) * segmentStep;
             place.y += std::cos(radians) * segmentStep;
             if (i < trunkCharacters)

@@ -135,6 +135,9 @@ TEST(Vectors, UnitCross) {
 TEST(Vectors, DegreesToRadians) {
     EXPECT_FLOAT_EQ(degToRad(-90.0f), -1.5707963f);
     EXPECT_FLOAT_EQ(degToRad(180.0f), 3.1415927f);
+    // The turtle's double form keeps double precision.
+    EXPECT_DOUBLE_EQ(degToRad(180.0), 3.14159265358979323846);
+    EXPECT_DOUBLE_EQ(degToRad(-22.5), -0.39269908169872414);
 }
 
 TEST(Vectors, DistancesReadOnlyTheLeadingPosition) {
