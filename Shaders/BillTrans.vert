@@ -1,4 +1,5 @@
-// Textured, see-through quads (billboards): the bound texture with its alpha.
+// Textured, see-through quads (billboards): the bound texture with its alpha,
+// lit by the hour in the fragment shader.
 // Every line must stand alone: the loader joins them with nothing between.
 varying vec4 tint;
 void main()

@@ -26,7 +26,8 @@ void MrGorilla::renderAfter(DrawContext&) {
 
     glEnable(GL_BLEND);
     glPushAttrib(GL_COLOR_BUFFER_BIT);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The images are premultiplied by alpha: straight blending would darken the edges.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // Unbound first, so a missing image leaves the quad plain.
     glBindTexture(GL_TEXTURE_2D, 0);
     useTexture("gorillaClean.tga", true, true);

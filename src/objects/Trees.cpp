@@ -229,7 +229,8 @@ void BillTree::renderAfter(DrawContext&) {
 
     glEnable(GL_BLEND);
     glPushAttrib(GL_COLOR_BUFFER_BIT);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The images are premultiplied by alpha: straight blending would darken the edges.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     useTexture("tree4.tga", true, true);
     glUseProgram(shaderProgram);
     if (shaderProgram) glUniform1i(textureUniform, 0);

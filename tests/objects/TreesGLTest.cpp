@@ -1,5 +1,6 @@
 #include "app/TownViewWidget.h"
 #include "core/Platform.h"
+#include "objects/MrGorilla.h"
 #include "objects/Trees.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"
@@ -8,6 +9,7 @@
 #include "support/SceneProbe.h"
 #include "support/SceneTest.h"
 #include "support/TestSupport.h"
+#include "support/TextureReach.h"
 
 #include <gtest/gtest.h>
 
@@ -171,8 +173,9 @@ TEST_F(Trees, BillTransDrawsTheBoundTextureWithItsAlpha) {
     const char* error = nullptr;
     GLuint program = loadShaderPair("BillTrans.vert", "BillTrans.frag", &error);
     ASSERT_NE(program, 0u) << error;
-    // Left texel opaque red, right texel blue at alpha 128, over green.
-    const unsigned char texels[8] = {255, 0, 0, 255, 0, 0, 255, 128};
+    // Left texel opaque red, right texel blue at alpha 128 (premultiplied),
+    // over green.
+    const unsigned char texels[8] = {255, 0, 0, 255, 0, 0, 128, 128};
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -200,25 +203,32 @@ TEST_F(Trees, BillTransDrawsTheBoundTextureWithItsAlpha) {
         glVertex2f(-1, 1);
         glEnd();
     };
+    // By day the sun lights the quad fully; at night, with the sun gone,
+    // only the ambient light (0.2 of light 0 and 0.2 of the scene) is left.
     const struct {
-        float tintAlpha;
+        float sun[4];
         int left[3], right[3];
     } cases[] = {
-        {1.0f, {255, 0, 0}, {0, 127, 128}},
-        {0.5f, {128, 127, 0}, {0, 191, 64}},
+        {{0, 1, 0, 0}, {255, 0, 0}, {0, 127, 128}},
+        {{0, 0, 0, 0}, {102, 0, 0}, {0, 127, 51}},
     };
+    const float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f}, diffuse[4] = {1, 1, 1, 1};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     for (const auto& c : cases) {
+        glLightfv(GL_LIGHT0, GL_POSITION, c.sun);
         glUseProgram(0);
         glDisable(GL_BLEND);
         glBindTexture(GL_TEXTURE_2D, 0);
         glColor4f(0, 1, 0, 1);
         square();
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "TransTex"), 0);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glColor4f(1, 1, 1, c.tintAlpha);
+        glColor4f(1, 1, 1, 1);
         square();
         glFinish();
         auto pixels = harness->readPixels();
@@ -226,8 +236,8 @@ TEST_F(Trees, BillTransDrawsTheBoundTextureWithItsAlpha) {
         harness->pixelAt(pixels, harness->width() / 4, harness->height() / 2, left);
         harness->pixelAt(pixels, harness->width() * 3 / 4, harness->height() / 2, right);
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(left[k], c.left[k], 2) << "tint alpha " << c.tintAlpha << ", channel " << k;
-            EXPECT_NEAR(right[k], c.right[k], 2) << "tint alpha " << c.tintAlpha << ", channel " << k;
+            EXPECT_NEAR(left[k], c.left[k], 2) << "sun w " << c.sun[1] << ", channel " << k;
+            EXPECT_NEAR(right[k], c.right[k], 2) << "sun w " << c.sun[1] << ", channel " << k;
         }
     }
     glUseProgram(0);
@@ -397,4 +407,84 @@ TEST_F(Trees, BushIsDrawnFourTimesRoundItsTrunk) {
     ASSERT_GT(frontCount, 5000);
     EXPECT_GT(static_cast<double>(mirrored) / frontCount, 0.9);
     EXPECT_GT(static_cast<double>(shared) / either, 0.85);
+}
+
+// Mean of each channel over the middle of a billboard standing at the
+// origin, margins left so the sky at its sides never counts.
+static double meanOverMiddle(ViewHarness& harness, float halfWidth, float height) {
+    auto pixels = harness.readPixels();
+    double sum = 0;
+    int n = 0;
+    for (int i = 1; i < 8; ++i)
+        for (int j = 2; j < 8; ++j) {
+            int rgb[3];
+            colourAtWorld(harness, pixels, -halfWidth * 0.5f + halfWidth * i / 8.0f, height * j / 10.0f, 0, rgb);
+            sum += rgb[0] + rgb[1] + rgb[2];
+            n += 3;
+        }
+    return sum / n;
+}
+
+TEST_F(Trees, BillboardsAreDarkAtNightLikeTheirSurroundings) {
+    BillTree tree(0, 0, 0, 10, 20);
+    MrGorilla gorilla(0, 0, 0, 10, 20);
+    PlexObject* objects[] = {&tree, &gorilla};
+    for (PlexObject* object : objects) {
+        addToWorld(object, 0, 0, 0, 0);
+        harness->lookFrom(0, 10, 35, 0, 10, 0);
+        harness->panel->timeOfDaySlider->value(9);
+        harness->drawFrame();
+        double day = meanOverMiddle(*harness, 5, 20);
+        harness->panel->timeOfDaySlider->value(21);
+        harness->drawFrame();
+        double night = meanOverMiddle(*harness, 5, 20);
+        worldObjects.pop_back();
+        EXPECT_GT(day, 20.0) << (object == &tree ? "tree" : "gorilla");
+        EXPECT_LT(night, day * 0.6) << (object == &tree ? "tree" : "gorilla") << ": day " << day << ", night " << night;
+    }
+}
+
+TEST_F(Trees, TheEdgeOfAWhiteTreeDarkensNothingBehindIt) {
+    BillTree tree(0, 0, 0, 10, 20);
+    addToWorld(&tree, 0, 0, 0, 0);
+    harness->lookFrom(0, 10, 35, 0, 10, 0);
+    harness->drawFrame();
+    const TextureRecord* picture = nullptr;
+    for (const TextureRecord* record : textureCache)
+        if (record->name == "tree4.tga") picture = record;
+    ASSERT_NE(picture, nullptr) << "tree4.tga did not load; build the textures target";
+    // The picture made white fading from opaque at its left to clear at its
+    // right, premultiplied as the reader gives it: a wide, soft edge.
+    std::vector<unsigned char> fixture(static_cast<size_t>(picture->width) * picture->height * 4, 0);
+    for (int y = 0; y < picture->height; ++y)
+        for (int x = 0; x < picture->width; ++x) {
+            int alpha = std::clamp(255 - (x - picture->width / 4) * 510 / picture->width, 0, 255);
+            std::fill_n(&fixture[(static_cast<size_t>(y) * picture->width + x) * 4], 4,
+                        static_cast<unsigned char>(alpha));
+        }
+    glBindTexture(GL_TEXTURE_2D, picture->textureId);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 fixture.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    harness->drawFrame();
+    auto pixels = harness->readPixels();
+    worldObjects.pop_back();
+    harness->drawFrame();
+    auto behind = harness->readPixels();
+    forgetTexture("tree4.tga");
+
+    // White over the bright sky, and partly white at the edge, is never
+    // darker than the sky alone: straight blending would make it so.
+    int between = 0;
+    for (int i = 0; i <= 200; ++i) {
+        float x = -4.0f + 8.0f * i / 200.0f;
+        int rgb[3], background[3];
+        colourAtWorld(*harness, pixels, x, 10, 0, rgb);
+        colourAtWorld(*harness, behind, x, 10, 0, background);
+        for (int k = 0; k < 3; ++k) EXPECT_GE(rgb[k], background[k] - 4) << "at x " << x << ", channel " << k;
+        if (!isWhite(rgb) && std::abs(rgb[0] - background[0]) > 8) ++between;
+    }
+    EXPECT_GT(between, 0) << "no partly covered pixel at the edge";
 }
