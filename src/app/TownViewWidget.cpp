@@ -141,10 +141,15 @@ bool TownViewWidget::holdsKeyboard() {
 void TownViewWidget::advanceClock() {
     setKeyboardFocused(holdsKeyboard());
     PlexObject* camera = chooseCamera();
+    if (camera != idleCamera) {
+        // Time spent away from this camera is not its motion.
+        if (camera) camera->resumeIdle();
+        idleCamera = camera;
+    }
     if (camera && camera->idleStep()) damage(redrawDamage);
 
     double speedup = panel ? panel->speedupSlider->value() : 1.0;
-    clock.advance(realClock(), speedup, worldObjects);
+    if (firstFrameDrawn) clock.advance(realClock(), speedup, worldObjects);
     damage(redrawDamage);
 }
 
@@ -297,6 +302,15 @@ void TownViewWidget::draw() {
             std::fprintf(stderr, "%s\n", screenshotMessage.c_str());
         }
         Fl::add_timeout(0.0, showScreenshotNote, this);
+    }
+
+    if (!firstFrameDrawn) {
+        // The first frame loads every texture and shader; the simulation and
+        // the cameras start once it is on the screen, or the world would
+        // lurch forward by the loading time.
+        firstFrameDrawn = true;
+        clock.restartAt(lastDrawClock);
+        idleCamera = nullptr;
     }
 
     if (alertsPending() && !Fl::has_timeout(showAlertsCallback)) Fl::add_timeout(0.0, showAlertsCallback);

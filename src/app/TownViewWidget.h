@@ -26,6 +26,10 @@ public:
     FollowCam followCamera;
     InterestingCam sightCamera;
     SimulationClock clock;
+    // The camera the previous idle step went to.
+    PlexObject* idleCamera = nullptr;
+    // Until the first frame is drawn, start-up time is not simulated.
+    bool firstFrameDrawn = false;
     // Real time at the end of the previous draw; 0 before the first.
     uint32_t lastDrawClock = 0;
     // The time-shift program every frame hands to the objects; 0 when it failed.

@@ -84,6 +84,8 @@ bool FlyCamera::idleStep() {
     return moved;
 }
 
+void FlyCamera::resumeIdle() { lastClock = static_cast<int>(realClock()); }
+
 int FlyCamera::handleEvent(int event) {
     switch (event) {
     case FL_PUSH:

@@ -18,6 +18,7 @@ public:
     void cameraMatrix(Mat4& out) override;
     bool idleStep() override;
     int handleEvent(int event) override;
+    void resumeIdle() override;
 
     // Along the line of sight, pitch included; positive is forward.
     void moveForward(float d);

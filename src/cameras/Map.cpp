@@ -30,5 +30,7 @@ bool Map::idleStep() {
     return moved;
 }
 
+void Map::resumeIdle() { lastClock = static_cast<int>(realClock()); }
+
 // Every event counts as used, so the view redraws on each one.
 int Map::handleEvent(int) { return 1; }

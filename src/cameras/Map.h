@@ -15,4 +15,5 @@ public:
     void cameraMatrix(Mat4& out) override;
     bool idleStep() override;
     int handleEvent(int event) override;
+    void resumeIdle() override;
 };

@@ -45,6 +45,7 @@ void PlexObject::cameraMatrix(Mat4& out) {
 bool PlexObject::idleStep() { return false; }
 int PlexObject::handleEvent(int) { return 0; }
 void PlexObject::ridePlacement(Mat4& out) { copyMatrix(transform, out); }
+void PlexObject::resumeIdle() {}
 
 PlexObject* PlexObject::addChild(PlexObject* child, float x, float y, float z, float angle) {
     children.push_back(child);

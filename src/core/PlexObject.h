@@ -46,6 +46,9 @@ public:
     // coordinates: the object's own transform unless the visible thing moves
     // inside it or faces another way. Riding and following read this.
     virtual void ridePlacement(Mat4& out);
+    // Called on a camera as it becomes the current one, before its first idle
+    // step: motion is measured from now, not from when it was last current.
+    virtual void resumeIdle();
 
     PlexObject* addChild(PlexObject* child, float x, float y, float z, float angle);
 

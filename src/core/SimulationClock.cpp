@@ -2,18 +2,27 @@
 
 #include "core/PlexObject.h"
 
-uint32_t simulationDelta(double speedup, uint32_t elapsed) {
-    float s = static_cast<float>(speedup);
-    double product = static_cast<double>(s) * static_cast<double>(elapsed);
-    if (!(product > 0.0)) return 0;
-    // Truncated toward zero; only the low 32 bits count.
-    return static_cast<uint32_t>(static_cast<uint64_t>(product));
+#include <cmath>
+
+uint32_t simulationDelta(double speedup, uint32_t elapsed, double& carried) {
+    if (!(speedup > 0.0)) return 0;
+    // In double precision throughout: the slider's value as it is, so the
+    // sum of the steps stays on speed-up times real time however long it runs.
+    double total = speedup * static_cast<double>(elapsed) + carried;
+    // Decimal speed-ups are not exact in binary, and a sum that should come
+    // to a whole millisecond may fall a hair short; a millionth of one is
+    // forgiven so such a millisecond is not a whole step late.
+    double whole = std::floor(total + 1e-6);
+    if (whole < 0.0) whole = 0.0;
+    carried = total - whole;
+    // Only the low 32 bits count, as the clock wraps.
+    return static_cast<uint32_t>(static_cast<uint64_t>(whole));
 }
 
 uint32_t SimulationClock::advance(uint32_t realNow, double speedup, const std::vector<PlexObject*>& world) {
     uint32_t elapsed = realNow - lastRealTime;
     lastRealTime = realNow;
-    uint32_t delta = simulationDelta(speedup, elapsed);
+    uint32_t delta = simulationDelta(speedup, elapsed, carried);
     simulatedTime += delta;
     if (delta != 0)
         for (PlexObject* object : world) object->simulateTo(simulatedTime);

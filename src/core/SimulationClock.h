@@ -9,13 +9,16 @@
 class PlexObject;
 
 // How far the simulated clock moves for elapsed real milliseconds at a
-// speed-up; the fraction is dropped at every step, never carried.
-uint32_t simulationDelta(double speedup, uint32_t elapsed);
+// speed-up, whole milliseconds only. carried holds the fraction of a
+// millisecond left over from the previous step and receives the new one, so
+// small speed-ups at short frame gaps still move the clock on average.
+uint32_t simulationDelta(double speedup, uint32_t elapsed, double& carried);
 
 class SimulationClock {
 public:
     uint32_t lastRealTime; // real time of the previous advance
     uint32_t simulatedTime = 0;
+    double carried = 0.0; // simulated fraction of a millisecond not yet added
 
     explicit SimulationClock(uint32_t realNow) : lastRealTime(realNow) {}
 
@@ -23,4 +26,8 @@ public:
     // times the speed-up, and steps the world when it moved. Both clocks are
     // taken as unsigned 32-bit numbers, so either may wrap. Returns the step.
     uint32_t advance(uint32_t realNow, double speedup, const std::vector<PlexObject*>& world);
+
+    // The next advance measures from realNow: real time before it is not
+    // simulated (a start-up that loads every texture, for one).
+    void restartAt(uint32_t realNow) { lastRealTime = realNow; }
 };

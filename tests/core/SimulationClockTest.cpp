@@ -18,22 +18,49 @@ public:
     }
 };
 
-TEST(SimulationDelta, IsTruncatedAndWraps) {
+TEST(SimulationDelta, WholeMillisecondsWithTheFractionCarried) {
     const struct {
         double speedup;
         uint32_t elapsed;
+        double carriedIn;
         uint32_t delta;
+        double carriedOut;
     } cases[] = {
-        {1.0, 16, 16},
-        {0.0, 1000, 0},
-        {-1.0, 1000, 0}, // never backwards
-        {0.2, 4, 0},   // the fraction is dropped, not carried
-        {0.2, 5, 1},   // 0.2 in single precision is a hair above 0.2
-        {1.4, 10, 13}, // 1.4 in single precision is a hair below 1.4
-        {3.0, 0xFFFFFFFFu, 0xFFFFFFFDu}, // after a very long pause: the low 32 bits
-        {2.6, 100, 259}, // likewise below 2.6
+        {1.0, 16, 0.0, 16, 0.0},
+        {0.0, 1000, 0.5, 0, 0.5},  // stands still; the fraction waits
+        {-1.0, 1000, 0.0, 0, 0.0}, // never backwards
+        {0.25, 2, 0.0, 0, 0.5},    // half a millisecond is kept...
+        {0.25, 2, 0.5, 1, 0.0},    // ...and makes a whole one with the next half
+        {1.5, 3, 0.75, 5, 0.25},
+        {3.0, 0xFFFFFFFFu, 0.0, 0xFFFFFFFDu, 0.0}, // after a very long pause: the low 32 bits
     };
-    for (const auto& c : cases) EXPECT_EQ(simulationDelta(c.speedup, c.elapsed), c.delta) << c.speedup << " x " << c.elapsed;
+    for (const auto& c : cases) {
+        double carried = c.carriedIn;
+        EXPECT_EQ(simulationDelta(c.speedup, c.elapsed, carried), c.delta) << c.speedup << " x " << c.elapsed;
+        EXPECT_DOUBLE_EQ(carried, c.carriedOut) << c.speedup << " x " << c.elapsed;
+    }
+}
+
+// Every speed-up the slider offers at every frame gap from 1 to 50 ms: ten
+// seconds of steps add up to speed-up times real time within a millisecond,
+// never ahead of it, so slow speed-ups at short gaps do not stand still.
+TEST(SimulationClock, SimulatedTimeIsSpeedupTimesRealTimeAtEveryFrameGap) {
+    const uint32_t realSpan = 10000;
+    for (int tenths = 2; tenths <= 30; tenths += 2) {
+        const double speedup = 0.2 * (tenths / 2); // as the slider's steps of 0.2 give it
+        for (uint32_t gap = 1; gap <= 50; ++gap) {
+            SimulationClock clock(5000);
+            uint32_t real = 5000;
+            while (real - 5000 + gap <= realSpan) {
+                real += gap;
+                clock.advance(real, speedup, {});
+            }
+            const double expected = speedup * (real - 5000);
+            const double simulated = clock.simulatedTime;
+            EXPECT_LE(simulated, expected + 1e-6) << "speed-up " << speedup << ", " << gap << " ms apart";
+            EXPECT_GT(simulated, expected - 1.0) << "speed-up " << speedup << ", " << gap << " ms apart";
+        }
+    }
 }
 
 // One clock, one object, a row per advance: the real time handed in, the
@@ -54,11 +81,13 @@ TEST(SimulationClock, StepsTheWorldOnlyWhenTheClockMoves) {
     } rows[] = {
         {1016, 1.0, 16, 16, 1},
         {1516, 0.0, 0, 16, 1},   // stands still, nothing is stepped
-        {1520, 0.2, 0, 16, 1},   // the fraction is dropped and not carried
-        {1536, 2.0, 32, 48, 2},
-        {1536, 5.0, 0, 48, 2},   // no real time passed
-        {1546, 1.4, 13, 61, 3},
-        {1566, 0.5, 10, 71, 4},
+        {1518, 0.25, 0, 16, 1},  // half a millisecond, carried
+        {1520, 0.25, 1, 17, 2},  // and made whole by the next half
+        {1536, 2.0, 32, 49, 3},
+        {1536, 5.0, 0, 49, 3},   // no real time passed
+        {1546, 1.5, 15, 64, 4},
+        {1551, 0.5, 2, 66, 5},
+        {1552, 0.5, 1, 67, 6},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(clock.advance(row.realNow, row.speedup, world), row.delta) << "at " << row.realNow;

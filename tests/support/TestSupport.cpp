@@ -121,6 +121,12 @@ void ViewHarness::lookFrom(float x, float y, float z, float atX, float atY, floa
     camera->pitch = std::atan2(-dy, horizontal);
 }
 
+void ViewHarness::giveKeyboard() {
+    XSetInputFocus(fl_display, fl_xid(panel->window), RevertToPointerRoot, CurrentTime);
+    XSync(fl_display, False);
+    for (int i = 0; i < 5; ++i) Fl::wait(0.01);
+}
+
 void ViewHarness::drawFrame() {
     panel->view->make_current();
     panel->view->draw();

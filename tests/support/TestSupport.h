@@ -41,6 +41,9 @@ struct ViewHarness {
 
     // Places the eye at a point looking at another (yaw and pitch of the fly camera).
     void lookFrom(float x, float y, float z, float atX, float atY, float atZ);
+    // Gives the main window the X input focus, as a click on it would with a
+    // window manager, so the view's idle step counts held keys.
+    void giveKeyboard();
     // Draws one frame into the back buffer with the view's context current.
     void drawFrame();
     // RGB bytes of the back buffer, bottom row first.

@@ -1,0 +1,105 @@
+// The real view's timing: when the simulated clock and the cameras start
+// measuring, and what they measure after a camera switch.
+#include "app/TownViewWidget.h"
+#include "cameras/Map.h"
+#include "render/SearchPaths.h"
+#include "support/FakeInput.h"
+#include "support/TestSupport.h"
+
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Steps its owner in fixed simulated steps, as the saucer does every 25 ms.
+class FixedStepBehavior : public Behavior {
+public:
+    explicit FixedStepBehavior(PlexObject* owner) : Behavior(owner) {}
+    void simulateTo(uint32_t) override { lastTime += 25; }
+};
+
+const char* const stuckWarning = "Warning! stuck behavior!";
+
+class ViewClock : public ::testing::Test {
+protected:
+    FakeInput input;
+    void SetUp() override {
+        ensureGLContext();
+        captureAlerts();
+        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+    }
+    void TearDown() override { setAlertHandler(nullptr); }
+};
+
+TEST_F(ViewClock, StartUpTimeIsNotSimulatedButARealStallStillWarns) {
+    PlexObject saucer("NoName", sharedNameCounter);
+    FixedStepBehavior behavior(&saucer);
+    ViewHarness harness({&saucer});
+    TownViewWidget* view = harness.panel->view;
+    // As at a real start: the view was made, an idle step came two seconds
+    // later on a busy machine, then the first frame took three seconds to
+    // load every texture.
+    view->firstFrameDrawn = false;
+    view->clock.restartAt(1000);
+    const uint32_t simulatedBefore = view->clock.simulatedTime;
+    std::string printed = captureStdout([&] {
+        FakeInput::now() = 3000;
+        view->advanceClock();
+        FakeInput::now() = 6000;
+        harness.drawFrame();
+        for (int step = 0; step < 10; ++step) {
+            FakeInput::now() += 16;
+            view->advanceClock();
+        }
+    });
+    EXPECT_EQ(printed.find(stuckWarning), std::string::npos) << printed;
+    EXPECT_EQ(view->clock.simulatedTime - simulatedBefore, 160u) << "the clock starts with the first frame on the screen";
+
+    // A real stall of two seconds later on still warns.
+    FakeInput::now() += 2000;
+    printed = captureStdout([&] { view->advanceClock(); });
+    EXPECT_NE(printed.find(stuckWarning), std::string::npos);
+}
+
+TEST_F(ViewClock, ACameraMeasuresFromWhenItBecomesCurrentAgain) {
+    Map map;
+    ViewHarness harness({&map});
+    harness.giveKeyboard();
+    ControlPanel* panel = harness.panel;
+    TownViewWidget* view = panel->view;
+    FlyCamera* fly = harness.camera;
+
+    FakeInput::now() = 1000;
+    view->advanceClock();
+    ASSERT_EQ(view->chooseCamera(), fly);
+
+    // Five seconds on the map, no key held.
+    panel->viewList->select(1);
+    for (int i = 0; i < 5; ++i) {
+        FakeInput::now() += 1000;
+        view->advanceClock();
+    }
+    // Back to the fly camera with Space already held: 30 ms of flight, 3 units.
+    panel->viewList->deselect();
+    FakeInput::held() = {' '};
+    for (int i = 0; i < 2; ++i) {
+        FakeInput::now() += 30;
+        view->advanceClock();
+    }
+    EXPECT_NEAR(fly->position.z, -3.0f, 1e-4f) << "the time spent on the map counted as flight";
+
+    // And back to the map, Right held: 30 ms of panning, 50 units.
+    panel->viewList->select(1);
+    FakeInput::held() = {FL_Right};
+    for (int i = 0; i < 2; ++i) {
+        FakeInput::now() += 30;
+        view->advanceClock();
+    }
+    EXPECT_NEAR(map.panX, 50.0f, 1e-3f) << "the time spent flying counted as panning";
+}
+
+} // namespace
