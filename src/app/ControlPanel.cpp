@@ -24,11 +24,7 @@ ControlPanel* panelOf(Fl_Widget* widget) { return static_cast<ControlPanel*>(wid
 
 void clearSelection(Fl_Browser* list) { list->deselect(0); }
 
-void redrawView(ControlPanel* panel) { panel->view->damage(1); }
-
 void viewListChanged(Fl_Widget* widget, void*) { clearSelection(panelOf(widget)->sightsList); }
-
-void sliderChanged(Fl_Widget* widget, void*) { redrawView(panelOf(widget)); }
 
 void sightsListChanged(Fl_Widget* widget, void*) {
     ControlPanel* panel = panelOf(widget);
@@ -41,7 +37,6 @@ void flyPressed(Fl_Widget* widget, void*) {
     panel->followButton->value(0);
     clearSelection(panel->viewList);
     clearSelection(panel->sightsList);
-    redrawView(panel);
 }
 
 // The column of controls. A click works a control but leaves the keyboard
@@ -92,18 +87,18 @@ ControlPanel::ControlPanel() {
     backfaceCullButton = toggleButton(770, 580, 75, 25, "Backface Cull", 1);
     backfaceCullButton->labelsize(12);
 
+    // The view reads the sliders and buttons in each paced frame, so a change
+    // shows in the next one without a redraw request of its own.
     timeOfDaySlider = new Fl_Value_Slider(780, 470, 115, 20, "Time of Day (24hr)");
     timeOfDaySlider->type(FL_HOR_NICE_SLIDER);
     timeOfDaySlider->bounds(0, 24);
     timeOfDaySlider->step(1);
     timeOfDaySlider->value(9);
-    timeOfDaySlider->callback(sliderChanged);
 
     fovSlider = new Fl_Value_Slider(905, 430, 15, 75, "FoV");
     fovSlider->bounds(1, 180);
     fovSlider->step(1);
     fovSlider->value(45);
-    fovSlider->callback(sliderChanged);
 
     texturedGroundButton = toggleButton(850, 580, 75, 25, "textured ground", 1);
     texturedGroundButton->labelsize(10);

@@ -8,6 +8,7 @@
 #include "render/DrawWorld.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
+#include "render/SwapInterval.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -26,7 +27,15 @@ int viewSamples = 4;
 
 namespace {
 
-void idleCallback(void* data) { static_cast<TownViewWidget*>(data)->advanceClock(); }
+// Frames come at most once per display refresh: about 60 a second, and
+// where the driver offers it the swap waits for the refresh as well. A timer,
+// not the idle callback, so the program sleeps between frames.
+const double framePeriod = 1.0 / 60.0;
+
+void frameCallback(void* data) {
+    Fl::repeat_timeout(framePeriod, frameCallback, data);
+    static_cast<TownViewWidget*>(data)->advanceClock();
+}
 
 void showAlertsCallback(void*) { showPendingAlerts(); }
 
@@ -71,7 +80,7 @@ void sunPositionForHour(int hour, float position[4]) {
 TownViewWidget::TownViewWidget(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label), clock(realClock()) {
     useSamples(viewSamples);
-    Fl::add_idle(idleCallback, this);
+    Fl::add_timeout(framePeriod, frameCallback, this);
 }
 
 void TownViewWidget::useSamples(int samples) {
@@ -94,7 +103,7 @@ void TownViewWidget::useSamples(int samples) {
 }
 
 TownViewWidget::~TownViewWidget() {
-    Fl::remove_idle(idleCallback, this);
+    Fl::remove_timeout(frameCallback, this);
     Fl::remove_timeout(showAlertsCallback);
     Fl::remove_timeout(showScreenshotNote, this);
 }
@@ -146,11 +155,13 @@ void TownViewWidget::advanceClock() {
         if (camera) camera->resumeIdle();
         idleCamera = camera;
     }
-    if (camera && camera->idleStep()) damage(redrawDamage);
+    if (camera) camera->idleStep();
 
     double speedup = panel ? panel->speedupSlider->value() : 1.0;
     if (firstFrameDrawn) clock.advance(realClock(), speedup, worldObjects);
-    damage(redrawDamage);
+    // Every frame is drawn here, and only where someone can see it; the
+    // clock runs on while the window is hidden or iconified.
+    if (visible_r()) damage(redrawDamage);
 }
 
 int TownViewWidget::handle(int event) {
@@ -172,10 +183,9 @@ int TownViewWidget::handle(int event) {
     default: {
         // A click in the view gives it the keyboard.
         if (event == FL_PUSH && Fl::focus() != this) take_focus();
+        // What the camera changes shows in the next paced frame.
         PlexObject* camera = chooseCamera();
-        int used = camera ? camera->handleEvent(event) : 0;
-        if (used) damage(redrawDamage);
-        return used;
+        return camera ? camera->handleEvent(event) : 0;
     }
     }
 }
@@ -199,6 +209,7 @@ void TownViewWidget::draw() {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         }
+        syncSwapsToRefresh(true);
         context_valid(1);
     }
 

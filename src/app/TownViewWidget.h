@@ -1,4 +1,4 @@
-// The OpenGL view: drives the simulated clock from the idle callback, picks
+// The OpenGL view: drives the simulated clock from a frame timer, picks
 // the camera and draws the world each frame.
 #pragma once
 
@@ -59,7 +59,8 @@ public:
     // Whether held keys are meant for the cameras: the main window has the
     // keyboard and no control the user tabbed to holds it.
     bool holdsKeyboard();
-    // The idle callback's work: camera input, then the simulated clock.
+    // Each paced frame's work: camera input, the simulated clock, and a
+    // redraw when the view can be seen.
     void advanceClock();
 };
 

@@ -1,16 +1,22 @@
 // The real view's timing: when the simulated clock and the cameras start
 // measuring, and what they measure after a camera switch.
+// gtest first: Xlib's None macro would clash with a gtest name.
+#include <gtest/gtest.h>
+
 #include "app/TownViewWidget.h"
 #include "cameras/Map.h"
 #include "render/SearchPaths.h"
 #include "support/FakeInput.h"
 #include "support/TestSupport.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
+#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Value_Slider.H>
+#include <FL/x.H>
 
-#include <gtest/gtest.h>
-
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -22,11 +28,25 @@ public:
     void simulateTo(uint32_t) override { lastTime += 25; }
 };
 
+// Counts the frames it is drawn in.
+class FrameCounter : public PlexObject {
+public:
+    int frames = 0;
+    FrameCounter() : PlexObject("NoName", sharedNameCounter) {}
+    void render(DrawContext&) override { ++frames; }
+};
+
+// Lets the toolkit run its own loop, timers and drawing included, for a
+// stretch of real time.
+void runEventLoopFor(double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) Fl::wait(0.01);
+}
+
 const char* const stuckWarning = "Warning! stuck behavior!";
 
 class ViewClock : public ::testing::Test {
 protected:
-    FakeInput input;
     void SetUp() override {
         ensureGLContext();
         captureAlerts();
@@ -36,6 +56,7 @@ protected:
 };
 
 TEST_F(ViewClock, StartUpTimeIsNotSimulatedButARealStallStillWarns) {
+    FakeInput input;
     PlexObject saucer("NoName", sharedNameCounter);
     FixedStepBehavior behavior(&saucer);
     ViewHarness harness({&saucer});
@@ -66,6 +87,7 @@ TEST_F(ViewClock, StartUpTimeIsNotSimulatedButARealStallStillWarns) {
 }
 
 TEST_F(ViewClock, ACameraMeasuresFromWhenItBecomesCurrentAgain) {
+    FakeInput input;
     Map map;
     ViewHarness harness({&map});
     harness.giveKeyboard();
@@ -100,6 +122,38 @@ TEST_F(ViewClock, ACameraMeasuresFromWhenItBecomesCurrentAgain) {
         view->advanceClock();
     }
     EXPECT_NEAR(map.panX, 50.0f, 1e-3f) << "the time spent flying counted as panning";
+}
+
+// The toolkit's own loop on the real clock: frames come no faster than
+// about 60 a second while the window shows, none while it is unmapped (as a
+// window manager does to an iconified window), and the simulated clock runs
+// on meanwhile.
+TEST_F(ViewClock, FramesArePacedAndStopWhileTheWindowIsUnmapped) {
+    FrameCounter counter;
+    ViewHarness harness({&counter});
+    TownViewWidget* view = harness.panel->view;
+    runEventLoopFor(0.3);
+
+    counter.frames = 0;
+    runEventLoopFor(2.0);
+    std::printf("frames in 2 s while shown: %d\n", counter.frames);
+    EXPECT_LE(counter.frames, 130) << "more than 65 frames a second";
+    EXPECT_GT(counter.frames, 0);
+
+    XUnmapWindow(fl_display, fl_xid(harness.panel->window));
+    XSync(fl_display, False);
+    runEventLoopFor(0.3);
+    ASSERT_FALSE(view->visible_r());
+    counter.frames = 0;
+    const uint32_t simulatedBefore = view->clock.simulatedTime;
+    runEventLoopFor(1.0);
+    EXPECT_EQ(counter.frames, 0) << "frames drawn while unmapped";
+    EXPECT_GE(view->clock.simulatedTime - simulatedBefore, 900u) << "the simulation stood still while unmapped";
+
+    XMapWindow(fl_display, fl_xid(harness.panel->window));
+    XSync(fl_display, False);
+    runEventLoopFor(0.5);
+    EXPECT_GT(counter.frames, 0) << "no frames once shown again";
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // town through the real view for a number of frames and reports the time per
 // frame, the same for an empty world (sky and ground only), the heap
 // allocations of a steady frame and the time from process start to the first
-// finished frame. Run it from the build directory, where the textures and
+// finished frame, all with frames drawn back to back; then the process's CPU
+// use while the program runs as a user sees it, at the default view with its
+// frames paced. Run it from the build directory, where the textures and
 // shaders are found.
 //
 //   plexton-bench [--breakdown] [--sweep] [frames]        (default 200)
@@ -13,9 +15,10 @@
 //
 // The last line is always
 //   town_ms=<f> empty_ms=<f> allocs_per_frame=<f> first_frame_ms=<f> samples=<n>
-//   multisampled_ms=<f> single_sampled_ms=<f>   (on one line; the town with the
+//   multisampled_ms=<f> single_sampled_ms=<f> cpu_percent=<f>   (on one line; the town with the
 //   samples per pixel the display gave for --samples N, default 4, and with
-//   multisampling switched off)
+//   multisampling switched off; cpu_percent is the paced default view's
+//   CPU use in per cent of one core)
 // so scripts can read it. Set PLEXTON_BENCH_TRACE=1 to list where the
 // allocations of the measured town frames come from.
 #include "breakdown.h"
@@ -28,6 +31,7 @@
 #include "core/Platform.h"
 #include "core/PlexObject.h"
 #include "render/GL.h"
+#include "render/SwapInterval.h"
 #include "render/Texture.h"
 
 #include <FL/Fl.H>
@@ -220,6 +224,30 @@ using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double processCpuMilliseconds() {
+    timespec cpu;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1.0e6;
+}
+
+void runEventLoopFor(double milliseconds) {
+    Clock::time_point start = Clock::now();
+    while (millisecondsSince(start) < milliseconds) Fl::wait(0.01);
+}
+
+// The process's CPU time as a share of one core while the toolkit's own loop
+// runs the program: frames paced by the view's timer and, where the driver
+// offers it, swaps that wait for the display's refresh.
+double pacedCpuPercent(TownViewWidget* view, double milliseconds) {
+    view->make_current();
+    syncSwapsToRefresh(true);
+    runEventLoopFor(500.0);
+    const double cpuBefore = processCpuMilliseconds();
+    Clock::time_point start = Clock::now();
+    runEventLoopFor(milliseconds);
+    return 100.0 * (processCpuMilliseconds() - cpuBefore) / millisecondsSince(start);
 }
 
 // Milliseconds since the kernel started this process. The start time comes
@@ -415,15 +443,15 @@ int main(int argc, char** argv) {
     }
     view->make_current();
     glFinish();
+    // Frame times are measured back to back, never waiting for the refresh.
+    syncSwapsToRefresh(false);
     const double firstFrameFromMainMs = millisecondsSince(mainStart);
     double firstFrameMs = millisecondsSinceProcessStart();
     // Without /proc the count starts at main, a few milliseconds late.
     if (firstFrameMs < 0.0) firstFrameMs = firstFrameFromMainMs;
     // On a busy machine the wall time waits for other processes; the CPU
     // time of all this process's threads says what the start-up itself costs.
-    timespec cpu;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    const double firstFrameCpuMs = static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1.0e6;
+    const double firstFrameCpuMs = processCpuMilliseconds();
 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -468,10 +496,13 @@ int main(int argc, char** argv) {
     }
     std::printf("town: %.3f ms/frame with %d samples per pixel, %.3f ms/frame with multisampling off\n", town.msPerFrame,
                 static_cast<int>(samplesGot), singleMs);
+    const double pacedMs = 3000.0;
+    const double cpuPercent = pacedCpuPercent(view, pacedMs);
+    std::printf("paced frames at the default view: %.1f%% of one core over %.0f ms\n", cpuPercent, pacedMs);
     std::printf("town_ms=%.3f empty_ms=%.3f allocs_per_frame=%.2f first_frame_ms=%.1f samples=%d "
-                "multisampled_ms=%.3f single_sampled_ms=%.3f\n",
+                "multisampled_ms=%.3f single_sampled_ms=%.3f cpu_percent=%.1f\n",
                 town.msPerFrame, empty.msPerFrame, town.cxxAllocationsPerFrame, firstFrameMs, static_cast<int>(samplesGot),
-                town.msPerFrame, singleMs);
+                town.msPerFrame, singleMs, cpuPercent);
     program.panel->window->hide();
     return 0;
 }
