@@ -14,6 +14,7 @@
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
 #include <FL/x.H>
+#include <FL/fl_draw.H>
 
 namespace {
 
@@ -54,6 +55,25 @@ public:
     }
 };
 
+// Shrinks a label, from its own size down to 8 at the least, until it fits
+// the room it has: fonts differ between machines, and a label that runs onto
+// its neighbour cannot be read.
+void fitLabel(Fl_Widget* widget, int width, int height) {
+    fl_open_display();
+    for (int size = widget->labelsize(); size >= 8; --size) {
+        int w = 0, h = 0;
+        fl_font(widget->labelfont(), size);
+        fl_measure(widget->label(), w, h, 0);
+        widget->labelsize(size);
+        if (w <= width && h <= height) return;
+    }
+}
+
+// Room inside a widget's box.
+void fitLabelInside(Fl_Widget* widget) {
+    fitLabel(widget, widget->w() - Fl::box_dw(widget->box()), widget->h() - Fl::box_dh(widget->box()));
+}
+
 Fl_Button* toggleButton(int x, int y, int w, int h, const char* label, int initial) {
     Fl_Button* button = new Fl_Button(x, y, w, h, label);
     button->type(FL_TOGGLE_BUTTON);
@@ -86,6 +106,7 @@ ControlPanel::ControlPanel() {
 
     backfaceCullButton = toggleButton(770, 580, 75, 25, "Backface Cull", 1);
     backfaceCullButton->labelsize(12);
+    fitLabelInside(backfaceCullButton);
 
     // The view reads the sliders and buttons in each paced frame, so a change
     // shows in the next one without a redraw request of its own.
@@ -94,14 +115,19 @@ ControlPanel::ControlPanel() {
     timeOfDaySlider->bounds(0, 24);
     timeOfDaySlider->step(1);
     timeOfDaySlider->value(9);
+    // Its label below it stays clear of the field-of-view slider's.
+    fitLabel(timeOfDaySlider, timeOfDaySlider->w(), 20);
 
     fovSlider = new Fl_Value_Slider(905, 430, 15, 75, "FoV");
     fovSlider->bounds(1, 180);
     fovSlider->step(1);
     fovSlider->value(45);
+    // Its label below it stays above the frame-rate display.
+    fitLabel(fovSlider, 26, 15);
 
     texturedGroundButton = toggleButton(850, 580, 75, 25, "textured ground", 1);
     texturedGroundButton->labelsize(10);
+    fitLabelInside(texturedGroundButton);
 
     followButton = toggleButton(770, 190, 70, 25, "Follow", 0);
     followButton->color(followColor);

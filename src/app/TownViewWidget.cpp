@@ -234,7 +234,12 @@ void TownViewWidget::draw() {
     setLight(GL_LIGHT2, GL_SPECULAR, 1, 1, 1, 1);
     glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 25.0f);
 
-    const float fieldOfView = panel ? static_cast<float>(panel->fovSlider->value()) : 45.0f;
+    // At 180 degrees the projection squeezes the whole world onto one point
+    // and the picture is one flat colour; the slider's widest setting draws
+    // one degree short of that, so it still shows the town.
+    const float widestFieldOfView = 179.0f;
+    const float fieldOfView =
+        std::min(panel ? static_cast<float>(panel->fovSlider->value()) : 45.0f, widestFieldOfView);
     gluPerspective(fieldOfView, static_cast<double>(w()) / static_cast<double>(h()), 1.0, 60000.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

@@ -1,20 +1,24 @@
 // The panel's widgets as the user meets them: where each stands, what kind
 // it is, its range, step and start value, its colours and label size.
 // Needs the display: the view is a GL window.
+// gtest first: Xlib's None macro, which fl_draw.H brings, would clash with it.
+#include <gtest/gtest.h>
+
 #include "app/ControlPanel.h"
 #include "app/TownViewWidget.h"
 #include "support/TestSupport.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
-
-#include <gtest/gtest.h>
+#include <FL/fl_draw.H>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,7 @@ struct WidgetRow {
     double minimum, maximum, step, value; // valuators and toggles; noValue where it has none
     Fl_Color colour, selectionColour;
     int labelSize;
+    bool shrinksToFit; // labelSize is the largest: the label shrinks to fit the room it has
 };
 
 TEST(ControlPanel, WidgetsStandWhereTheyBelongWithTheirSettings) {
@@ -47,16 +52,16 @@ TEST(ControlPanel, WidgetsStandWhereTheyBelongWithTheirSettings) {
 
     ControlPanel panel;
     const WidgetRow rows[] = {
-        {"view", 770, 5, 155, 165, FL_HOLD_BROWSER, noValue, noValue, noValue, noValue, listColour, listSelected, normalSize},
-        {"Backface Cull", 770, 580, 75, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 1, background, 11, 12},
-        {"Time of Day (24hr)", 780, 470, 115, 20, FL_HOR_NICE_SLIDER, 0, 24, 1, 9, sliderColour, sliderSelected, normalSize},
-        {"FoV", 905, 430, 15, 75, FL_VERT_SLIDER, 1, 180, 1, 45, sliderColour, sliderSelected, normalSize},
-        {"textured ground", 850, 580, 75, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 1, background, 11, 10},
-        {"Follow", 770, 190, 70, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 0, 47, 11, normalSize},
-        {"frame rate", 875, 520, 50, 25, anyType, 0, 100, 0.1, 0, outputColour, outputSelected, normalSize},
-        {"speedup", 840, 550, 85, 25, FL_HOR_SLIDER, 0, 3, 0.2, 1, sliderColour, sliderSelected, normalSize},
-        {"sights", 770, 225, 155, 165, FL_HOLD_BROWSER, noValue, noValue, noValue, noValue, listColour, listSelected, normalSize},
-        {"Fly", 850, 190, 70, 25, FL_NORMAL_BUTTON, noValue, noValue, noValue, 0, background, selected, normalSize},
+        {"view", 770, 5, 155, 165, FL_HOLD_BROWSER, noValue, noValue, noValue, noValue, listColour, listSelected, normalSize, false},
+        {"Backface Cull", 770, 580, 75, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 1, background, 11, 12, true},
+        {"Time of Day (24hr)", 780, 470, 115, 20, FL_HOR_NICE_SLIDER, 0, 24, 1, 9, sliderColour, sliderSelected, normalSize, true},
+        {"FoV", 905, 430, 15, 75, FL_VERT_SLIDER, 1, 180, 1, 45, sliderColour, sliderSelected, normalSize, true},
+        {"textured ground", 850, 580, 75, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 1, background, 11, 10, true},
+        {"Follow", 770, 190, 70, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 0, 47, 11, normalSize, false},
+        {"frame rate", 875, 520, 50, 25, anyType, 0, 100, 0.1, 0, outputColour, outputSelected, normalSize, false},
+        {"speedup", 840, 550, 85, 25, FL_HOR_SLIDER, 0, 3, 0.2, 1, sliderColour, sliderSelected, normalSize, false},
+        {"sights", 770, 225, 155, 165, FL_HOLD_BROWSER, noValue, noValue, noValue, noValue, listColour, listSelected, normalSize, false},
+        {"Fly", 850, 190, 70, 25, FL_NORMAL_BUTTON, noValue, noValue, noValue, 0, background, selected, normalSize, false},
     };
     // The widgets the view reads, in the same order; the Fly button is not kept.
     Fl_Widget* const kept[] = {panel.viewList, panel.backfaceCullButton, panel.timeOfDaySlider, panel.fovSlider,
@@ -105,7 +110,12 @@ TEST(ControlPanel, WidgetsStandWhereTheyBelongWithTheirSettings) {
         }
         EXPECT_EQ(widget->color(), row.colour);
         EXPECT_EQ(widget->selection_color(), row.selectionColour);
-        EXPECT_EQ(widget->labelsize(), row.labelSize);
+        if (row.shrinksToFit) {
+            EXPECT_LE(widget->labelsize(), row.labelSize);
+            EXPECT_GE(widget->labelsize(), 8);
+        } else {
+            EXPECT_EQ(widget->labelsize(), row.labelSize);
+        }
         if (Fl_Valuator* valuator = dynamic_cast<Fl_Valuator*>(widget)) {
             EXPECT_DOUBLE_EQ(valuator->minimum(), row.minimum);
             EXPECT_DOUBLE_EQ(valuator->maximum(), row.maximum);
@@ -121,6 +131,75 @@ TEST(ControlPanel, WidgetsStandWhereTheyBelongWithTheirSettings) {
     EXPECT_NE(dynamic_cast<Fl_Value_Slider*>(panel.timeOfDaySlider), nullptr);
     EXPECT_NE(dynamic_cast<Fl_Value_Output*>(panel.frameRateOutput), nullptr);
     delete panel.window;
+}
+
+} // namespace
+
+namespace {
+
+struct Box {
+    int x, y, w, h;
+    bool overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool inside(const Box& o) const { return x >= o.x && y >= o.y && x + w <= o.x + o.w && y + h <= o.y + o.h; }
+};
+
+// Where the toolkit draws a widget's label: inside it, or beside it on the
+// side its alignment names, centred the other way.
+Box labelBox(Fl_Widget* widget, bool& insideWidget) {
+    int w = 0, h = 0;
+    fl_font(widget->labelfont(), widget->labelsize());
+    fl_measure(widget->label(), w, h, 0);
+    Fl_Align align = widget->align();
+    insideWidget = (align & FL_ALIGN_INSIDE) || !(align & (FL_ALIGN_TOP | FL_ALIGN_BOTTOM | FL_ALIGN_LEFT | FL_ALIGN_RIGHT));
+    Box box{widget->x() + (widget->w() - w) / 2, widget->y() + (widget->h() - h) / 2, w, h};
+    if (insideWidget) return box;
+    if (align & FL_ALIGN_BOTTOM) box.y = widget->y() + widget->h();
+    else if (align & FL_ALIGN_TOP) box.y = widget->y() - h;
+    else if (align & FL_ALIGN_LEFT) box.x = widget->x() - w;
+    else box.x = widget->x() + widget->w();
+    return box;
+}
+
+// Every label can be read whole: one drawn inside its widget fits within the
+// widget's box borders, one drawn beside it stays in the window and clear of
+// every other widget and label.
+TEST(ControlPanel, EveryLabelFitsItsWidget) {
+    openTestDisplay();
+    ControlPanel panel;
+    Fl_Group* side = panel.window->child(1)->as_group();
+    ASSERT_NE(side, nullptr);
+    std::vector<Fl_Widget*> widgets{panel.view};
+    for (int i = 0; i < side->children(); ++i) widgets.push_back(side->child(i));
+    std::vector<Box> labels(widgets.size(), Box{0, 0, 0, 0});
+    std::vector<bool> drawnInside(widgets.size(), true);
+    const Box window{0, 0, panel.window->w(), panel.window->h()};
+    for (size_t i = 1; i < widgets.size(); ++i) {
+        Fl_Widget* widget = widgets[i];
+        if (!widget->label()) continue;
+        bool insideWidget = false;
+        labels[i] = labelBox(widget, insideWidget);
+        drawnInside[i] = insideWidget;
+        if (insideWidget) {
+            const Box inner{widget->x() + Fl::box_dx(widget->box()), widget->y() + Fl::box_dy(widget->box()),
+                            widget->w() - Fl::box_dw(widget->box()), widget->h() - Fl::box_dh(widget->box())};
+            EXPECT_TRUE(labels[i].inside(inner)) << "\"" << widget->label() << "\" spills out of its widget";
+        } else {
+            EXPECT_TRUE(labels[i].inside(window)) << "\"" << widget->label() << "\" leaves the window";
+        }
+    }
+    for (size_t i = 1; i < widgets.size(); ++i) {
+        if (!widgets[i]->label() || drawnInside[i]) continue;
+        for (size_t k = 0; k < widgets.size(); ++k) {
+            if (k == i) continue;
+            const Box other{widgets[k]->x(), widgets[k]->y(), widgets[k]->w(), widgets[k]->h()};
+            EXPECT_FALSE(labels[i].overlaps(other))
+                << "\"" << widgets[i]->label() << "\" runs onto the widget " << (widgets[k]->label() ? widgets[k]->label() : "(view)");
+            if (widgets[k]->label() && !drawnInside[k] && k > i) {
+                EXPECT_FALSE(labels[i].overlaps(labels[k]))
+                    << "\"" << widgets[i]->label() << "\" runs into \"" << widgets[k]->label() << "\"";
+            }
+        }
+    }
 }
 
 } // namespace

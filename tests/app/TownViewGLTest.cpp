@@ -218,6 +218,30 @@ TEST_F(TownView, ProjectionComesFromTheFieldOfView) {
     }
 }
 
+// The slider's widest setting still draws a picture: the ground below the
+// horizon, drawn as at 179 degrees, where 180 would flatten everything onto
+// one point and leave the view one flat colour.
+TEST_F(TownView, WidestFieldOfViewStillShowsTheGround) {
+    ViewHarness harness;
+    auto groundPixels = [&](double fov) {
+        harness.panel->fovSlider->value(fov);
+        harness.drawFrame();
+        std::vector<unsigned char> pixels = harness.readPixels();
+        int count = 0;
+        for (int y = 0; y < harness.height(); ++y)
+            for (int x = 0; x < harness.width(); ++x) {
+                int rgb[3];
+                harness.pixelAt(pixels, x, y, rgb);
+                if (!isSkyColour(rgb)) ++count;
+            }
+        return count;
+    };
+    const int widest = groundPixels(180);
+    EXPECT_GT(widest, harness.width() * 10) << "at 180 degrees the view is one flat colour";
+    EXPECT_EQ(widest, groundPixels(179));
+    EXPECT_GT(groundPixels(170), widest) << "narrower shows the ground larger";
+}
+
 TEST_F(TownView, SkyAboveTheHorizonGroundBelowIt) {
     ViewHarness harness;
     harness.drawFrame();
