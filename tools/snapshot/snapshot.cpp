@@ -207,11 +207,12 @@ int main(int argc, char** argv) {
     // the same way; the last step stops at the chosen time.
     const uint32_t step = 16;
     SimulationClock& clock = view->clock;
-    uint32_t realTime = clock.lastRealTime;
     auto stepTo = [&](unsigned long time) {
         while (clock.simulatedTime < time) {
-            realTime += static_cast<uint32_t>(std::min<unsigned long>(step, time - clock.simulatedTime));
-            clock.advance(realTime, 1.0, worldObjects);
+            // From the clock's own last reading: the view restarts the clock
+            // when its first frame is drawn.
+            const auto elapsed = static_cast<uint32_t>(std::min<unsigned long>(step, time - clock.simulatedTime));
+            clock.advance(clock.lastRealTime + elapsed, 1.0, worldObjects);
         }
     };
 
