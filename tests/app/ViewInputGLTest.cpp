@@ -58,6 +58,11 @@ void pressKey(ControlPanel* panel, int key, const char* text = "") {
     Fl::handle(FL_KEYUP, panel->window);
 }
 
+bool isViewable(Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(fl_display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 class ViewInput : public ::testing::Test {
 protected:
     FakeInput input;
@@ -90,7 +95,8 @@ TEST_F(ViewInput, HeldKeysCountOnlyWhileTheMainWindowHasTheKeyboard) {
     // A window of another kind on the same display, to take the focus away.
     Window other = XCreateSimpleWindow(fl_display, RootWindow(fl_display, fl_screen), 1100, 850, 50, 50, 0, 0, 0);
     XMapWindow(fl_display, other);
-    settle();
+    harness.giveKeyboard(); // which also waits until the display has shown the main window
+    for (int i = 0; i < 200 && !isViewable(other); ++i) settle();
     Window top = fl_xid(panel->window);
     const struct {
         const char* what;
@@ -123,8 +129,7 @@ TEST_F(ViewInput, HeldKeysCountOnlyWhileTheMainWindowHasTheKeyboard) {
 }
 
 TEST_F(ViewInput, KeysInTheViewNeverWorkTheControls) {
-    XSetInputFocus(fl_display, fl_xid(panel->window), RevertToPointerRoot, CurrentTime);
-    settle();
+    harness.giveKeyboard();
     // The mouse works every control.
     click(panel, panel->backfaceCullButton);
     EXPECT_EQ(panel->backfaceCullButton->value(), 0);
@@ -151,8 +156,7 @@ TEST_F(ViewInput, KeysInTheViewNeverWorkTheControls) {
 }
 
 TEST_F(ViewInput, ClickedControlsLeaveTheKeyboardWithTheView) {
-    XSetInputFocus(fl_display, fl_xid(panel->window), RevertToPointerRoot, CurrentTime);
-    settle();
+    harness.giveKeyboard();
     clickView(panel);
     click(panel, panel->backfaceCullButton);
     EXPECT_EQ(panel->backfaceCullButton->value(), 0);
@@ -163,8 +167,7 @@ TEST_F(ViewInput, ClickedControlsLeaveTheKeyboardWithTheView) {
 }
 
 TEST_F(ViewInput, TabReachesTheControlsAndTheyKeepTheirKeys) {
-    XSetInputFocus(fl_display, fl_xid(panel->window), RevertToPointerRoot, CurrentTime);
-    settle();
+    harness.giveKeyboard();
     clickView(panel);
     for (int i = 0; i < 20 && Fl::focus() != panel->backfaceCullButton; ++i) pressKey(panel, FL_Tab);
     ASSERT_EQ(Fl::focus(), panel->backfaceCullButton) << "Tab goes from the view through the controls";

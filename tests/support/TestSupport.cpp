@@ -122,8 +122,21 @@ void ViewHarness::lookFrom(float x, float y, float z, float atX, float atY, floa
 }
 
 void ViewHarness::giveKeyboard() {
-    XSetInputFocus(fl_display, fl_xid(panel->window), RevertToPointerRoot, CurrentTime);
-    XSync(fl_display, False);
+    // The server refuses the focus to a window not yet viewable, which a
+    // window just shown on a busy display may still be; so ask until it holds.
+    Window top = fl_xid(panel->window);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(fl_display, top, &attributes) && attributes.map_state == IsViewable) {
+            XSetInputFocus(fl_display, top, RevertToPointerRoot, CurrentTime);
+            XSync(fl_display, False);
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(fl_display, &focus, &revert);
+            if (focus == top) break;
+        }
+        Fl::wait(0.01);
+    }
     for (int i = 0; i < 5; ++i) Fl::wait(0.01);
 }
 
