@@ -24,6 +24,8 @@ const char* helpText =
     "  --speedup S    simulation speed-up, from 0 to 3 (default 1)\n"
     "  --fov F        field of view in degrees, from 1 to 180 (default 45)\n"
     "  --fullscreen   start full screen (F11 or Escape leaves it)\n"
+    "  --samples N    samples per pixel for smooth edges, 0 to 32, 0 for none\n"
+    "                 (default 4; fewer when the display offers fewer)\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n"
     "\n"
@@ -52,6 +54,7 @@ struct NumberOption {
 const NumberOption hourOption = {"--hour", 0, 24, true};
 const NumberOption speedupOption = {"--speedup", 0, 3, false};
 const NumberOption fovOption = {"--fov", 1, 180, false};
+const NumberOption samplesOption = {"--samples", 0, 32, true};
 
 std::string rangeText(const NumberOption& option) {
     char text[160];
@@ -101,6 +104,7 @@ int takeOption(int argc, char** argv, int& i) {
     if (name == "--hour") number = &hourOption;
     else if (name == "--speedup") number = &speedupOption;
     else if (name == "--fov") number = &fovOption;
+    else if (name == "--samples") number = &samplesOption;
 
     if (number) {
         if (!value && i + 1 < argc) {
@@ -111,6 +115,7 @@ int takeOption(int argc, char** argv, int& i) {
         if (readNumber(*number, value, read)) {
             if (number == &hourOption) parse->options->hour = static_cast<int>(read);
             else if (number == &speedupOption) parse->options->speedup = read;
+            else if (number == &samplesOption) parse->options->samples = static_cast<int>(read);
             else parse->options->fieldOfView = read;
         }
     } else if (value) {

@@ -14,6 +14,7 @@ struct StartOptions {
     std::optional<int> hour;
     std::optional<double> speedup;
     std::optional<double> fieldOfView;
+    std::optional<int> samples;
     bool fullscreen = false;
 };
 

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         break;
     }
 
-    Program program = startProgram();
+    Program program = startProgram(options.samples.value_or(defaultSamples));
     applyStartOptions(options, *program.panel);
     // show(argc, argv) applies what the toolkit's own options asked for;
     // without any options the window comes up exactly as it always has.

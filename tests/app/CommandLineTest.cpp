@@ -28,21 +28,22 @@ TEST(CommandLine, NoWordsRunsWithNothingChanged) {
     EXPECT_EQ(outcome.result, CommandLineResult::run);
     EXPECT_TRUE(outcome.text.empty());
     EXPECT_FALSE(outcome.options.hour || outcome.options.speedup || outcome.options.fieldOfView ||
-                 outcome.options.fullscreen);
+                 outcome.options.samples || outcome.options.fullscreen);
 }
 
 TEST(CommandLine, GoodValuesInBothSpellingsBesideTheToolkitsOptions) {
     Outcome outcome = read({"-title", "Town", "--hour", "21", "--fov=30", "-iconic", "--speedup", "2.6",
-                            "--fullscreen", "-name", "town"});
+                            "--fullscreen", "-name", "town", "--samples", "0"});
     ASSERT_EQ(outcome.result, CommandLineResult::run) << outcome.text;
     EXPECT_EQ(outcome.options.hour, 21);
     EXPECT_EQ(outcome.options.fieldOfView, 30.0);
     EXPECT_EQ(outcome.options.speedup, 2.6);
     EXPECT_TRUE(outcome.options.fullscreen);
+    EXPECT_EQ(outcome.options.samples, 0);
 
     // The ends of each range are allowed.
     for (const auto& words : std::vector<std::vector<std::string>>{
-             {"--hour", "0", "--fov", "1", "--speedup", "0"}, {"--hour", "24", "--fov", "180", "--speedup", "3"}}) {
+             {"--hour", "0", "--fov", "1", "--speedup", "0"}, {"--hour", "24", "--fov", "180", "--speedup", "3", "--samples", "32"}}) {
         Outcome ends = read(words);
         EXPECT_EQ(ends.result, CommandLineResult::run) << ends.text;
     }
@@ -77,6 +78,8 @@ TEST(CommandLine, BadWordsGiveOneLineNamingTheOptionAndItsRange) {
         {{"--speedup", "3.01"}, "plexton: --speedup takes a number from 0 to 3, not \"3.01\"\n"},
         {{"--speedup", "inf"}, "plexton: --speedup takes a number from 0 to 3, not \"inf\"\n"},
         {{"--fov", "0"}, "plexton: --fov takes a number from 1 to 180, not \"0\"\n"},
+        {{"--samples", "33"}, "plexton: --samples takes a whole number from 0 to 32, not \"33\"\n"},
+        {{"--samples", "2.5"}, "plexton: --samples takes a whole number from 0 to 32, not \"2.5\"\n"},
         {{"--fov", "nan"}, "plexton: --fov takes a number from 1 to 180, not \"nan\"\n"},
         {{"--fov", "1e999"}, "plexton: --fov takes a number from 1 to 180, not \"1e999\"\n"},
         {{"--fov", "30", "--hour", "x"}, "plexton: --hour takes a whole number from 0 to 24, not \"x\"\n"},
