@@ -20,28 +20,6 @@
 
 namespace {
 
-// What body wrote on standard error, which the toolkit's readers use for
-// their complaints about damaged files.
-std::string captureStderr(const std::function<void()>& body) {
-    std::fflush(stderr);
-    char path[] = "/tmp/plexton-stderr-XXXXXX";
-    int file = mkstemp(path);
-    int saved = dup(fileno(stderr));
-    dup2(file, fileno(stderr));
-    body();
-    std::fflush(stderr);
-    dup2(saved, fileno(stderr));
-    close(saved);
-    std::string text;
-    lseek(file, 0, SEEK_SET);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(file, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    close(file);
-    unlink(path);
-    return text;
-}
-
 long residentKilobytes() {
     std::ifstream status("/proc/self/status");
     std::string line;

@@ -14,15 +14,16 @@
 #include <cstdlib>
 #include <unistd.h>
 
-std::string captureStdout(const std::function<void()>& body) {
-    std::fflush(stdout);
-    char path[] = "/tmp/plexton-stdout-XXXXXX";
-    int file = mkstemp(path);
-    int saved = dup(fileno(stdout));
-    dup2(file, fileno(stdout));
+// What body writes to one of the standard streams, read back from a scratch file.
+static std::string captureStream(FILE* stream, const char* pattern, const std::function<void()>& body) {
+    std::fflush(stream);
+    std::string path = pattern;
+    int file = mkstemp(path.data());
+    int saved = dup(fileno(stream));
+    dup2(file, fileno(stream));
     body();
-    std::fflush(stdout);
-    dup2(saved, fileno(stdout));
+    std::fflush(stream);
+    dup2(saved, fileno(stream));
     close(saved);
     std::string text;
     lseek(file, 0, SEEK_SET);
@@ -30,8 +31,16 @@ std::string captureStdout(const std::function<void()>& body) {
     ssize_t n;
     while ((n = read(file, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
     close(file);
-    unlink(path);
+    unlink(path.c_str());
     return text;
+}
+
+std::string captureStdout(const std::function<void()>& body) {
+    return captureStream(stdout, "/tmp/plexton-stdout-XXXXXX", body);
+}
+
+std::string captureStderr(const std::function<void()>& body) {
+    return captureStream(stderr, "/tmp/plexton-stderr-XXXXXX", body);
 }
 
 namespace {

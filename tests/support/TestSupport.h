@@ -12,6 +12,7 @@
 
 // Runs body and returns what it printed on standard output.
 std::string captureStdout(const std::function<void()>& body);
+std::string captureStderr(const std::function<void()>& body);
 
 // Connects the toolkit to the display. A busy virtual display now and then
 // refuses a connection, which is no fault of the program: this tries again
