@@ -3,9 +3,10 @@
 // BumpSize around each cell's centre the surface bulges like a sphere cap.
 // The surface's tangent axes follow its texture coordinates, found from
 // their screen-space rates of change, so no tangents need to be sent.
-// LightPosition is in eye coordinates; SurfaceColor tints the picture and
-// SpecularFactor scales the highlight.
-uniform vec3 LightPosition;
+// LightPosition is the direction towards the light in the object's frame (the
+// vertex stage turns it into eyeLight), so the diffuse light depends on the
+// surface alone; only the highlight, scaled by SpecularFactor, follows the
+// eye. SurfaceColor tints the picture.
 uniform vec3 SurfaceColor;
 uniform float BumpDensity;
 uniform float BumpSize;
@@ -13,6 +14,7 @@ uniform float SpecularFactor;
 uniform sampler2D TransTex;
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
+varying vec3 eyeLight;
 void main()
 {
     vec2 uv = gl_TexCoord[0].st;
@@ -34,7 +36,7 @@ void main()
     if (inside > 0.0)
         bump = normalize(vec3(cell, sqrt(inside)));
     vec3 bent = normalize(tangent * bump.x + bitangent * bump.y + normal * bump.z);
-    vec3 toLight = normalize(LightPosition - eyePosition);
+    vec3 toLight = normalize(eyeLight);
     vec3 toEye = normalize(-eyePosition);
     float diffuse = max(dot(bent, toLight), 0.0);
     float specular = pow(max(dot(reflect(-toLight, bent), toEye), 0.0), 8.0) * SpecularFactor;

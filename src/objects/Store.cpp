@@ -57,6 +57,8 @@ void Store::render(DrawContext& context) {
         GLint bumpSize = glGetUniformLocation(shaderProgram, "BumpSize");
         GLint transTex = glGetUniformLocation(shaderProgram, "TransTex");
         GLint specularFactor = glGetUniformLocation(shaderProgram, "SpecularFactor");
+        // Towards the light in the cube's own frame: from above and the
+        // shop's front, the same from wherever the sign is seen.
         glUniform3f(lightPosition, 0, 1, 1);
         glUniform3f(surfaceColor, 0, 1, 1);
         glUniform1f(bumpDensity, 8);
