@@ -286,6 +286,15 @@ void TownViewWidget::draw() {
     glClearColor(sky.r, sky.g, sky.b, sky.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    // "textured ground" on, the ground takes whatever texture and program
+    // the last frame left, as it always has. Off, it is drawn in its own
+    // colour without them, and they are put back for the objects after it.
+    GLint programBefore = 0;
+    if (!context.texturedGround) {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &programBefore);
+        glUseProgram(0);
+        glDisable(GL_TEXTURE_2D);
+    }
     const Color4 ground(0.0f, 84.0f, 24.0f, 1.0f);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 10.0f);
@@ -298,6 +307,10 @@ void TownViewWidget::draw() {
     glVertex3f(-25000.0f, -1.0f, -25000.0f);
     glEnd();
     glDisable(GL_POLYGON_OFFSET_FILL);
+    if (!context.texturedGround) {
+        glEnable(GL_TEXTURE_2D);
+        glUseProgram(static_cast<GLuint>(programBefore));
+    }
 
     drawObjects(worldObjects, context);
     drawObjectsAfter(worldObjects, context);

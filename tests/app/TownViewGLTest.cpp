@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -430,6 +431,113 @@ TEST_F(TownView, ShippedShaderPairLoadsAndLeavesTheTexelWhite) {
     EXPECT_GT(centre[0], 80);
     EXPECT_LT(centre[1], 20);
     EXPECT_LT(centre[2], 20);
+}
+
+// Drawn after the ground: notes the program and texture it finds there.
+class StateNoter : public PlexObject {
+public:
+    GLint program = -1, texture = -1;
+    GLboolean texturing = GL_FALSE;
+    StateNoter() : PlexObject("NoName", sharedNameCounter) {}
+    void render(DrawContext&) override {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        texturing = glIsEnabled(GL_TEXTURE_2D);
+    }
+};
+
+// Paints everything magenta, whatever it is given.
+GLuint magentaProgram() {
+    const char* vertex = "void main() { gl_Position = ftransform(); }";
+    const char* fragment = "void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }";
+    GLuint program = glCreateProgram();
+    for (GLenum kind : {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}) {
+        GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, kind == GL_VERTEX_SHADER ? &vertex : &fragment, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    return program;
+}
+
+TEST_F(TownView, TexturedGroundOffDrawsTheGroundInItsOwnColourWhateverWasLeftBound) {
+    StateNoter noter;
+    ViewHarness harness({&noter});
+    harness.drawFrame();
+    // One reddish texel, as another object's picture left bound.
+    const unsigned char reddish[4] = {255, 60, 60, 255};
+    GLuint picture = 0;
+    glGenTextures(1, &picture);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, reddish);
+    const GLuint magenta = magentaProgram();
+    ASSERT_NE(magenta, 0u);
+
+    // The ground's mean colour over the lower quarter of the view, where the
+    // level eye sees nothing but the ground, after a frame drawn with the
+    // texture and program given left bound and current.
+    auto groundSeen = [&](bool textured, GLuint texture, GLuint program, double mean[3]) {
+        harness.panel->texturedGroundButton->value(textured ? 1 : 0);
+        harness.panel->view->make_current();
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUseProgram(program);
+        harness.drawFrame();
+        auto pixels = harness.readPixels();
+        double sum[3] = {0, 0, 0};
+        int count = 0;
+        for (int y = harness.height() * 3 / 4 + 4; y < harness.height() - 4; ++y)
+            for (int x = 4; x < harness.width() - 4; ++x) {
+                int rgb[3];
+                harness.pixelAt(pixels, x, y, rgb);
+                for (int k = 0; k < 3; ++k) sum[k] += rgb[k];
+                ++count;
+            }
+        for (int k = 0; k < 3; ++k) mean[k] = sum[k] / count;
+        // The objects after the ground find what was left, on or off.
+        EXPECT_EQ(static_cast<GLuint>(noter.program), program);
+        EXPECT_EQ(static_cast<GLuint>(noter.texture), texture);
+        EXPECT_TRUE(noter.texturing);
+    };
+    // Its own colour: nothing but the white texel of the empty texture
+    // object and no program, as at the first frame.
+    double own[3];
+    groundSeen(true, 0, 0, own);
+    const int ownRgb[3] = {static_cast<int>(own[0]), static_cast<int>(own[1]), static_cast<int>(own[2])};
+    ASSERT_TRUE(isGroundColour(ownRgb)) << own[0] << "," << own[1] << "," << own[2];
+
+    const struct {
+        bool textured;
+        GLuint texture, program;
+        bool ownColour;
+    } cases[] = {
+        {false, 0, 0, true},
+        {false, picture, 0, true},
+        {false, 0, magenta, true},
+        {false, picture, magenta, true},
+        // On, the ground is drawn as it always has been: through what the
+        // frame before left bound, so the town's picture does not change.
+        {true, picture, 0, false},
+        {true, 0, magenta, false},
+    };
+    for (const auto& c : cases) {
+        double seen[3];
+        groundSeen(c.textured, c.texture, c.program, seen);
+        double most = 0;
+        for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(seen[k] - own[k]));
+        if (c.ownColour)
+            EXPECT_LT(most, 2.0) << "textured " << c.textured << ", texture " << c.texture << ", program "
+                                 << c.program << ": " << seen[0] << "," << seen[1] << "," << seen[2];
+        else
+            EXPECT_GT(most, 30.0) << "textured " << c.textured << ", texture " << c.texture << ", program "
+                                  << c.program << ": " << seen[0] << "," << seen[1] << "," << seen[2];
+    }
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &picture);
+    glDeleteProgram(magenta);
 }
 
 } // namespace
