@@ -1,18 +1,23 @@
 #include "objects/MrGorilla.h"
+#include "objects/Trees.h"
 
 #include "core/Platform.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 #include "render/Texture.h"
 #include "support/MovingThingsFixtures.h"
+#include "support/PictureCompare.h"
+#include "support/ScratchDirectory.h"
 #include "support/TestSupport.h"
 #include "support/TextureReach.h"
 
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Value_Slider.H>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -178,4 +183,74 @@ TEST_F(GorillaView, AMissingOrBrokenPairAlertsOnceAndThePictureStillShows) {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
     }
+}
+
+namespace {
+
+// The billboard pair as it was when the hour's light was worked out for
+// every pixel; the light is the same all over a quad, so the pair now works
+// it out at the corners. Kept to compare pictures against.
+const char* perPixelVertex = R"(varying vec4 tint;
+void main()
+{
+    tint = gl_Color;
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+    gl_Position = ftransform();
+}
+)";
+const char* perPixelFragment = R"(uniform sampler2D TransTex;
+varying vec4 tint;
+void main()
+{
+    vec4 colour = texture2D(TransTex, gl_TexCoord[0].st) * tint;
+    if (colour.a < 0.004)
+        discard;
+    float sunUp = min(1.0, length(gl_LightSource[0].position.xyz));
+    vec3 light = gl_LightModel.ambient.rgb + gl_LightSource[0].ambient.rgb + gl_LightSource[0].diffuse.rgb * sunUp;
+    gl_FragColor = vec4(colour.rgb * min(light, vec3(1.0)), colour.a);
+}
+)";
+
+void writeFile(const std::string& path, const char* text) {
+    std::ofstream file(path);
+    file << text;
+}
+
+} // namespace
+
+TEST_F(GorillaView, LitAtTheCornersAsItWasLitAtEveryPixel) {
+    ScratchDirectory perPixel;
+    writeFile(perPixel.path + "/BillTrans.vert", perPixelVertex);
+    writeFile(perPixel.path + "/BillTrans.frag", perPixelFragment);
+    textureSearchPaths = {PLEXTON_BINARY_DIR "/Textures/Objects"};
+
+    MrGorilla gorilla(0, 0, 0, 50, 100);
+    BillTree tree(0, 0, 0, 40, 60);
+    // Each draw loads the pair found first: the shipped one or the old one.
+    auto drawWith = [&](ViewHarness& harness, PlexObject* object, const std::string& directory) {
+        MrGorilla::shader.forget();
+        BillTree::shader.forget();
+        shaderSearchPaths = {directory};
+        return drawOnly(harness, object);
+    };
+    ViewHarness harness;
+    harness.drawFrame();
+    int covered = 0;
+    for (PlexObject* object : {static_cast<PlexObject*>(&gorilla), static_cast<PlexObject*>(&tree)})
+        for (int hour : {9, 12, 21})
+            for (const auto& eye : {Vec3(0, 50, 150), Vec3(-90, 20, 60), Vec3(40, 120, -120)}) {
+                harness.panel->timeOfDaySlider->value(hour);
+                harness.lookFrom(eye.x, eye.y, eye.z, 0, 40, 0);
+                auto empty = drawOnly(harness, nullptr);
+                auto atCorners = drawWith(harness, object, PLEXTON_SOURCE_DIR "/Shaders");
+                auto atPixels = drawWith(harness, object, perPixel.path);
+                PictureComparison c = comparePictures(harness, empty, atCorners, atPixels);
+                covered += c.coveredPixels;
+                EXPECT_EQ(c.differingPixels, 0) << "hour " << hour << ", eye " << eye.x << "," << eye.y << ","
+                                                << eye.z << ": " << c.differingPixels << " of " << c.coveredPixels;
+            }
+    EXPECT_GT(covered, 100000);
+    MrGorilla::shader.forget();
+    BillTree::shader.forget();
+    shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
 }
