@@ -56,6 +56,34 @@ void setLight(GLenum light, GLenum name, float a, float b, float c, float d) {
     glLightfv(light, name, value);
 }
 
+// The plain ground plane under everything. Drawn after the opaque objects,
+// so that where they cover it (the terrain hides most of it) its pixels fail
+// the depth test before they are shaded. It has no picture of its own, so it
+// is drawn without program or texture, with "textured ground" on or off and
+// whatever the objects before it left bound. Their program, texturing and
+// polygon offset are put back for the see-through objects drawn after it,
+// which send their own colours.
+void drawGround() {
+    GLint programBefore = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &programBefore);
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glUseProgram(0);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 10.0f);
+    const Color4 ground(0.0f, 84.0f, 24.0f, 1.0f);
+    glBegin(GL_POLYGON);
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    glColor4fv(ground.data());
+    glVertex3f(-25000.0f, -1.0f, 25000.0f);
+    glVertex3f(25000.0f, -1.0f, 25000.0f);
+    glVertex3f(25000.0f, -1.0f, -25000.0f);
+    glVertex3f(-25000.0f, -1.0f, -25000.0f);
+    glEnd();
+    glPopAttrib();
+    glUseProgram(static_cast<GLuint>(programBefore));
+}
+
 } // namespace
 
 Color4 skyColorForHour(int hour) {
@@ -286,33 +314,8 @@ void TownViewWidget::draw() {
     glClearColor(sky.r, sky.g, sky.b, sky.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // "textured ground" on, the ground takes whatever texture and program
-    // the last frame left, as it always has. Off, it is drawn in its own
-    // colour without them, and they are put back for the objects after it.
-    GLint programBefore = 0;
-    if (!context.texturedGround) {
-        glGetIntegerv(GL_CURRENT_PROGRAM, &programBefore);
-        glUseProgram(0);
-        glDisable(GL_TEXTURE_2D);
-    }
-    const Color4 ground(0.0f, 84.0f, 24.0f, 1.0f);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.0f, 10.0f);
-    glBegin(GL_POLYGON);
-    glNormal3f(0.0f, 1.0f, 0.0f);
-    glColor4fv(ground.data());
-    glVertex3f(-25000.0f, -1.0f, 25000.0f);
-    glVertex3f(25000.0f, -1.0f, 25000.0f);
-    glVertex3f(25000.0f, -1.0f, -25000.0f);
-    glVertex3f(-25000.0f, -1.0f, -25000.0f);
-    glEnd();
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    if (!context.texturedGround) {
-        glEnable(GL_TEXTURE_2D);
-        glUseProgram(static_cast<GLuint>(programBefore));
-    }
-
     drawObjects(worldObjects, context);
+    drawGround();
     drawObjectsAfter(worldObjects, context);
 
     if (lastDrawClock != 0) {

@@ -7,6 +7,7 @@
 #include "cameras/FlyCamera.h"
 #include "core/Platform.h"
 #include "core/PlexObject.h"
+#include "objects/ParticleSystem.h"
 #include "render/DrawWorld.h"
 #include "render/GL.h"
 #include "support/FeedbackCapture.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -207,6 +209,80 @@ TEST_F(TownLook, TheMapIsLitByDayAndDarkByNight) {
     EXPECT_GT(noon, morning);
     EXPECT_GT(morning, night + 20);
     program.panel->viewList->deselect();
+}
+
+// The ground plane as it was drawn before the objects, when every pixel of
+// it was shaded, whatever covered it later. Kept to compare pictures against.
+class GroundFirst : public PlexObject {
+public:
+    GroundFirst() : PlexObject("NoName", sharedNameCounter) {}
+    void render(DrawContext&) override {
+        glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glUseProgram(0);
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 10.0f);
+        glBegin(GL_POLYGON);
+        glNormal3f(0.0f, 1.0f, 0.0f);
+        glColor4f(0.0f, 84.0f / 255.0f, 24.0f / 255.0f, 1.0f);
+        glVertex3f(-25000.0f, -1.0f, 25000.0f);
+        glVertex3f(25000.0f, -1.0f, 25000.0f);
+        glVertex3f(25000.0f, -1.0f, -25000.0f);
+        glVertex3f(-25000.0f, -1.0f, -25000.0f);
+        glEnd();
+        glPopAttrib();
+        glUseProgram(static_cast<GLuint>(program));
+    }
+};
+
+TEST_F(TownLook, TheGroundDrawnLastLeavesThePictureAsDrawnFirst) {
+    // Drawn first, the old ground takes every pixel it shows; the view's own
+    // ground after the objects then fails the depth test wherever it lies.
+    GroundFirst groundFirst;
+    // The fountains move on every drawn frame; out of the way, two frames
+    // in a row are the same picture.
+    std::vector<PlexObject*> town = worldObjects;
+    worldObjects.erase(std::remove_if(worldObjects.begin(), worldObjects.end(),
+                                      [](PlexObject* o) { return dynamic_cast<ParticleSystem*>(o) != nullptr; }),
+                       worldObjects.end());
+    ASSERT_LT(worldObjects.size(), town.size());
+    const struct {
+        Vec3 eye, at;
+        bool map;
+    } views[] = {
+        {{0, 10, 0}, {0, 10, -100}, false},
+        {{150, 90, 200}, {0, 0, 0}, false},
+        {{-100, 20, 100}, {0, 0, -50}, false},
+        {{60, 300, 420}, {0, 0, 100}, false},
+        {{}, {}, true},
+    };
+    for (const auto& view : views) {
+        if (view.map)
+            program.panel->viewList->select(1);
+        else
+            lookFrom(view.eye, view.at);
+        for (int hour : {9, 12, 21}) {
+            // The saucer places its light while it draws, so the objects
+            // before it take the place from the frame before.
+            draw(hour);
+            // The saucer's rims take a random colour every frame.
+            std::srand(7);
+            Picture groundLast = draw(hour);
+            worldObjects.insert(worldObjects.begin(), &groundFirst);
+            std::srand(7);
+            Picture groundFirstPicture = draw(hour);
+            worldObjects.erase(worldObjects.begin());
+            int differing = 0;
+            for (size_t i = 0; i < groundLast.rgb.size(); ++i)
+                if (std::abs(groundLast.rgb[i] - groundFirstPicture.rgb[i]) > 1) ++differing;
+            EXPECT_EQ(differing, 0) << (view.map ? "map" : "fly") << " from " << view.eye.x << "," << view.eye.y << ","
+                                    << view.eye.z << " at " << hour;
+        }
+        program.panel->viewList->deselect();
+    }
+    worldObjects = town;
 }
 
 } // namespace

@@ -169,7 +169,7 @@ TEST_F(TownView, FirstFrameAfterACameraTurnIsLitLikeTheNext) {
     int under[3], edge[3];
     colourAtWorld(harness, pixels, 0, 0, -60, under);
     colourAtWorld(harness, pixels, 30, 0, -60, edge);
-    EXPECT_GT(under[0], edge[0] + 50);
+    EXPECT_GT(under[0], edge[0] + 50) << under[0] << "," << under[1] << "," << under[2] << " edge " << edge[0] << "," << edge[1] << "," << edge[2];
 }
 
 TEST_F(TownView, AsksForTheSamplesItIsGivenAndFallsBackWithoutThem) {
@@ -433,16 +433,27 @@ TEST_F(TownView, ShippedShaderPairLoadsAndLeavesTheTexelWhite) {
     EXPECT_LT(centre[2], 20);
 }
 
-// Drawn after the ground: notes the program and texture it finds there.
+// Drawn in the see-through pass, after the ground: notes the program it
+// finds there and whether texturing is on.
 class StateNoter : public PlexObject {
 public:
-    GLint program = -1, texture = -1;
+    GLint program = -1;
     GLboolean texturing = GL_FALSE;
     StateNoter() : PlexObject("NoName", sharedNameCounter) {}
-    void render(DrawContext&) override {
+    void renderAfter(DrawContext&) override {
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
         texturing = glIsEnabled(GL_TEXTURE_2D);
+    }
+};
+
+// Leaves a texture bound and a program current, as an object's draw may.
+class StateLeaver : public PlexObject {
+public:
+    GLuint texture = 0, program = 0;
+    StateLeaver() : PlexObject("NoName", sharedNameCounter) {}
+    void render(DrawContext&) override {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUseProgram(program);
     }
 };
 
@@ -462,9 +473,10 @@ GLuint magentaProgram() {
     return program;
 }
 
-TEST_F(TownView, TexturedGroundOffDrawsTheGroundInItsOwnColourWhateverWasLeftBound) {
+TEST_F(TownView, TheGroundIsDrawnInItsOwnColourWhateverWasLeftBound) {
+    StateLeaver leaver;
     StateNoter noter;
-    ViewHarness harness({&noter});
+    ViewHarness harness({&leaver, &noter});
     harness.drawFrame();
     // One reddish texel, as another object's picture left bound.
     const unsigned char reddish[4] = {255, 60, 60, 255};
@@ -473,17 +485,17 @@ TEST_F(TownView, TexturedGroundOffDrawsTheGroundInItsOwnColourWhateverWasLeftBou
     glBindTexture(GL_TEXTURE_2D, picture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, reddish);
+    glBindTexture(GL_TEXTURE_2D, 0);
     const GLuint magenta = magentaProgram();
     ASSERT_NE(magenta, 0u);
 
     // The ground's mean colour over the lower quarter of the view, where the
-    // level eye sees nothing but the ground, after a frame drawn with the
-    // texture and program given left bound and current.
+    // level eye sees nothing but the ground, with the texture and program
+    // given left by the objects drawn before it.
     auto groundSeen = [&](bool textured, GLuint texture, GLuint program, double mean[3]) {
         harness.panel->texturedGroundButton->value(textured ? 1 : 0);
-        harness.panel->view->make_current();
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glUseProgram(program);
+        leaver.texture = texture;
+        leaver.program = program;
         harness.drawFrame();
         auto pixels = harness.readPixels();
         double sum[3] = {0, 0, 0};
@@ -496,44 +508,27 @@ TEST_F(TownView, TexturedGroundOffDrawsTheGroundInItsOwnColourWhateverWasLeftBou
                 ++count;
             }
         for (int k = 0; k < 3; ++k) mean[k] = sum[k] / count;
-        // The objects after the ground find what was left, on or off.
+        // The see-through objects after the ground find the program left
+        // and texturing on (the traversal itself unbinds textures).
         EXPECT_EQ(static_cast<GLuint>(noter.program), program);
-        EXPECT_EQ(static_cast<GLuint>(noter.texture), texture);
         EXPECT_TRUE(noter.texturing);
     };
-    // Its own colour: nothing but the white texel of the empty texture
-    // object and no program, as at the first frame.
+    // Its own colour: nothing bound and no program.
     double own[3];
     groundSeen(true, 0, 0, own);
     const int ownRgb[3] = {static_cast<int>(own[0]), static_cast<int>(own[1]), static_cast<int>(own[2])};
     ASSERT_TRUE(isGroundColour(ownRgb)) << own[0] << "," << own[1] << "," << own[2];
 
-    const struct {
-        bool textured;
-        GLuint texture, program;
-        bool ownColour;
-    } cases[] = {
-        {false, 0, 0, true},
-        {false, picture, 0, true},
-        {false, 0, magenta, true},
-        {false, picture, magenta, true},
-        // On, the ground is drawn as it always has been: through what the
-        // frame before left bound, so the town's picture does not change.
-        {true, picture, 0, false},
-        {true, 0, magenta, false},
-    };
-    for (const auto& c : cases) {
-        double seen[3];
-        groundSeen(c.textured, c.texture, c.program, seen);
-        double most = 0;
-        for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(seen[k] - own[k]));
-        if (c.ownColour)
-            EXPECT_LT(most, 2.0) << "textured " << c.textured << ", texture " << c.texture << ", program "
-                                 << c.program << ": " << seen[0] << "," << seen[1] << "," << seen[2];
-        else
-            EXPECT_GT(most, 30.0) << "textured " << c.textured << ", texture " << c.texture << ", program "
-                                  << c.program << ": " << seen[0] << "," << seen[1] << "," << seen[2];
-    }
+    for (bool textured : {false, true})
+        for (GLuint texture : {0u, picture})
+            for (GLuint program : {0u, magenta}) {
+                double seen[3];
+                groundSeen(textured, texture, program, seen);
+                double most = 0;
+                for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(seen[k] - own[k]));
+                EXPECT_LT(most, 2.0) << "textured " << textured << ", texture " << texture << ", program "
+                                     << program << ": " << seen[0] << "," << seen[1] << "," << seen[2];
+            }
     glUseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(1, &picture);
