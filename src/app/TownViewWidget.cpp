@@ -162,6 +162,7 @@ PlexObject* TownViewWidget::chooseCamera() {
 
 void TownViewWidget::fillDrawContext(DrawContext& context) {
     context.camera = chooseCamera();
+    context.skipOutOfSight = skipOutOfSight;
     if (!panel) return;
     context.timeOfDay = static_cast<int>(panel->timeOfDaySlider->value());
     context.backfaceCull = panel->backfaceCullButton->value();

@@ -34,6 +34,8 @@ public:
     uint32_t lastDrawClock = 0;
     // The time-shift program every frame hands to the objects; 0 when it failed.
     ShaderPair shader{"TimeShifted.vert", "TimeShifted.frag", "Can't travel in time: "};
+    // Off, every object is drawn, in sight or not: the same picture, dearer.
+    bool skipOutOfSight = true;
     // Set by F12: the next frame is saved as a picture.
     bool screenshotRequested = false;
     // What the last screenshot said, shown over the view after the frame.

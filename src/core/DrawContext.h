@@ -12,4 +12,6 @@ struct DrawContext {
     int texturedGround = 1;
     // The view's time-shift program, for objects drawn through it; 0 for none.
     unsigned int defaultProgram = 0;
+    // Objects with a known reach wholly out of sight are not drawn.
+    bool skipOutOfSight = true;
 };

@@ -34,6 +34,8 @@ void PlexObject::simulateTo(uint32_t t) {
 }
 
 void PlexObject::render(DrawContext&) {}
+bool PlexObject::reach(Vec3&, float&) const { return false; }
+
 void PlexObject::renderAfter(DrawContext&) {}
 
 void PlexObject::cameraMatrix(Mat4& out) {

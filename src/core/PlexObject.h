@@ -25,6 +25,9 @@ public:
     Vec3 sightTarget;
     Vec3 sightViewpoint;
     bool headlampOn = false;
+    // Set once the opaque pass has drawn it: the first draw loads its
+    // pictures and programs, so it is never skipped, in sight or not.
+    bool drawnOnce = false;
 
     // Takes the counter's value for the name and increments the counter.
     PlexObject(const char* baseName, int& nameCounter, const char* secondText = nullptr);
@@ -34,6 +37,11 @@ public:
     virtual void simulateTo(uint32_t t);
     // Opaque pass, with the object's transform already on the modelview matrix.
     virtual void render(DrawContext& context);
+    // A sphere in the object's own frame holding everything its opaque pass
+    // draws, so the draw can be skipped while it is wholly out of sight.
+    // False, the default, keeps the object drawn every frame: for objects
+    // without a known reach, and for those whose draw does more than draw.
+    virtual bool reach(Vec3& centre, float& radius) const;
     // Second pass, for blended and camera-facing things.
     virtual void renderAfter(DrawContext& context);
     // The viewing matrix when the view rides this object.

@@ -117,6 +117,14 @@ Bunker::~Bunker() {
     delete dishShellPatch;
 }
 
+bool Bunker::reach(Vec3& centre, float& radius) const {
+    // Round the dome's foot: the body's far corners are about 30.3 from it,
+    // and the antenna, turning and tilting about it, stays closer.
+    centre = Vec3(0.0f, 10.0f, 0.0f);
+    radius = 32.0f;
+    return true;
+}
+
 void Bunker::render(DrawContext& context) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, bunkerBodyVertices);

@@ -25,6 +25,7 @@ public:
     ~Bunker() override;
 
     void render(DrawContext& context) override;
+    bool reach(Vec3& centre, float& radius) const override;
 };
 
 // The bunker's behaviour (a class, despite the lower-case name): the dish scanning.

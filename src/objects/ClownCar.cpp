@@ -95,6 +95,13 @@ void computeCarNormals(CarVertex box[8]) {
     }
 }
 
+bool ClownCar::reach(Vec3& centre, float& radius) const {
+    // Body, cabin and rollers: x from -5 to 8, y from -5.5 to 5, z within 3.
+    centre = Vec3(1.5f, 0.0f, 0.0f);
+    radius = 10.0f;
+    return true;
+}
+
 void ClownCar::render(DrawContext& context) {
     const unsigned int shaderProgram = shader.program();
 

@@ -19,6 +19,7 @@ public:
     ClownCar();
 
     void render(DrawContext& context) override;
+    bool reach(Vec3& centre, float& radius) const override;
     // The rider looks out over the nose, which points along the car's +X.
     void ridePlacement(Mat4& out) override;
     // The two black rollers under the body, in the current colour.

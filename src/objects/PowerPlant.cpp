@@ -22,6 +22,13 @@ void drawStack(GLUquadric* quadric, float x, float z) {
 
 PowerPlant::PowerPlant() : PlexObject("NoName", sharedNameCounter) {}
 
+bool PowerPlant::reach(Vec3& centre, float& radius) const {
+    // The hall, 50 by 20 by 20, and the stacks up to 40 above the ground.
+    centre = Vec3(0.0f, 20.0f, -10.0f);
+    radius = 34.0f;
+    return true;
+}
+
 void PowerPlant::render(DrawContext& context) {
     glPushMatrix();
     glColor3ub(128, 64, 64);

@@ -10,4 +10,5 @@ public:
 
     // Reads only the context's backfaceCull.
     void render(DrawContext& context) override;
+    bool reach(Vec3& centre, float& radius) const override;
 };

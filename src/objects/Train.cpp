@@ -334,6 +334,9 @@ void Train::drawRocket() {
 void Train::render(DrawContext& context) {
     // Open tubes and single-sided fins must show from both sides.
     if (context.backfaceCull) glDisable(GL_CULL_FACE);
+    // Drawn by the fixed pipeline, as after the bunker, which comes before it
+    // in the town and leaves no program current, drawn or out of sight.
+    glUseProgram(0);
     updateTrack();
     glColor3f(0.0f, 0.0f, 0.0f);
     drawTrack();

@@ -7,6 +7,7 @@
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -42,13 +43,16 @@ struct TurtlePlace {
 };
 
 // One prism as triangles; each quad (a, b, c, d) becomes (a, b, c) and (a, c, d).
-void emitSegment(const TurtlePlace& place) {
+// farthest grows to the largest distance of a vertex from the origin.
+void emitSegment(const TurtlePlace& place, float& farthest) {
     const double radians = degToRad(place.degrees);
     const double c = std::cos(radians), s = std::sin(radians);
     auto vertex = [&](int index) {
         const float* v = segmentVertices[index];
-        glVertex3f(static_cast<float>(place.x + c * v[0] - s * v[1]), static_cast<float>(place.y + s * v[0] + c * v[1]),
-                   v[2]);
+        const float x = static_cast<float>(place.x + c * v[0] - s * v[1]);
+        const float y = static_cast<float>(place.y + s * v[0] + c * v[1]);
+        glVertex3f(x, y, v[2]);
+        farthest = std::max(farthest, std::sqrt(x * x + y * y + v[2] * v[2]));
     };
     for (int i = 0; i < 6; ++i) vertex(i);
     for (int quad = 6; quad < 18; quad += 4) {
@@ -160,7 +164,7 @@ void PrettyTrees::interpretTurtleFlattened() {
                 glColor3f(0.5f, 0.5f, 0.25f);
             else
                 glColor3f(0.0f, 1.0f, 0.0f);
-            emitSegment(place);
+            emitSegment(place, farthestVertex);
             break;
         }
         case '+':
@@ -183,6 +187,15 @@ void PrettyTrees::interpretTurtleFlattened() {
         }
     }
     glEnd();
+}
+
+bool PrettyTrees::reach(Vec3& centre, float& radius) const {
+    if (!listBuilt) return false;
+    // The four copies turn about the vertical through the origin, so a
+    // sphere round the origin holds them all.
+    centre = Vec3(0.0f, 0.0f, 0.0f);
+    radius = farthestVertex;
+    return true;
 }
 
 void PrettyTrees::render(DrawContext&) {

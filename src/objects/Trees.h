@@ -22,11 +22,14 @@ public:
     char* lsystemString; // lsystemBufferSize bytes, owned
     unsigned int displayList = 0;
     bool listBuilt = false;
+    float farthestVertex = 0.0f; // from the origin, over the list's vertices
 
     PrettyTrees();
     ~PrettyTrees() override;
 
     void render(DrawContext& context) override;
+    // Known once the list is built: the farthest vertex from the trunk's foot.
+    bool reach(Vec3& centre, float& radius) const override;
 
     // The turtle's GL commands for lsystemString, read in the XY plane.
     void interpretTurtle();

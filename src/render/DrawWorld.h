@@ -7,7 +7,8 @@
 class PlexObject;
 struct DrawContext;
 
-// The opaque pass, every object's render.
+// The opaque pass, every object's render; objects with a known reach wholly
+// out of sight are skipped (their children are still visited).
 void drawObjects(const std::vector<PlexObject*>& list, DrawContext& context);
 // The second pass, every object's renderAfter.
 void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context);

@@ -285,4 +285,43 @@ TEST_F(TownLook, TheGroundDrawnLastLeavesThePictureAsDrawnFirst) {
     worldObjects = town;
 }
 
+TEST_F(TownLook, SkippingWhatIsOutOfSightLeavesThePictureAsItWas) {
+    // The fountains move on every drawn frame; out of the way, two frames
+    // in a row are the same picture.
+    std::vector<PlexObject*> town = worldObjects;
+    worldObjects.erase(std::remove_if(worldObjects.begin(), worldObjects.end(),
+                                      [](PlexObject* o) { return dynamic_cast<ParticleSystem*>(o) != nullptr; }),
+                       worldObjects.end());
+    TownViewWidget* view = program.panel->view;
+    // From the middle of the town in eight directions, so objects leave the
+    // picture over every edge, and from the corners looking across.
+    std::vector<std::pair<Vec3, Vec3>> views;
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 0.785398f;
+        views.push_back({{0, 15, 20}, {100 * std::sin(a), 5, 20 - 100 * std::cos(a)}});
+    }
+    views.push_back({{-200, 60, 400}, {50, 0, 0}});
+    views.push_back({{200, 40, -150}, {-50, 20, 300}});
+    views.push_back({{-20, 45, 360}, {-25, 40, 325}});
+    for (const auto& [eye, at] : views) {
+        lookFrom(eye, at);
+        for (int hour : {9, 21}) {
+            draw(hour);
+            std::srand(7);
+            view->skipOutOfSight = true;
+            Picture skipping = draw(hour);
+            std::srand(7);
+            view->skipOutOfSight = false;
+            Picture everything = draw(hour);
+            view->skipOutOfSight = true;
+            int differing = 0;
+            for (size_t i = 0; i < skipping.rgb.size(); ++i)
+                if (skipping.rgb[i] != everything.rgb[i]) ++differing;
+            EXPECT_EQ(differing, 0) << "from " << eye.x << "," << eye.y << "," << eye.z << " towards " << at.x << ","
+                                    << at.y << "," << at.z << " at " << hour;
+        }
+    }
+    worldObjects = town;
+}
+
 } // namespace

@@ -94,4 +94,60 @@ TEST_F(Traversal, SkipsTheCameraAndItsChildren) {
     EXPECT_EQ(visits[1].object.substr(0, 5), "other");
 }
 
+// A recording object that knows its reach: a sphere round its origin.
+class ReachingObject : public RecordingObject {
+public:
+    ReachingObject(const char* label, float radius) : RecordingObject(label), radius(radius) {}
+    bool reach(Vec3& centre, float& r) const override {
+        centre = Vec3(0, 0, 0);
+        r = radius;
+        return true;
+    }
+    float radius;
+};
+
+TEST_F(Traversal, SkipsOnlyWhatIsWhollyOutOfSightAndStillVisitsItsChildren) {
+    // The eye at the origin looking down -z, 90 degrees up and down and across.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(90.0, 1.0, 1.0, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    ReachingObject ahead("ahead", 5), behind("behind", 5), edge("edge", 30), far("far", 5);
+    ReachingObject childOfBehind("childOfBehind", 5), lostChild("lostChild", 5);
+    RecordingObject noReach("noReach");
+    placeObject(&ahead, 0, 0, -50, 0);
+    placeObject(&behind, 0, 0, 50, 0);
+    // 30 across from the side plane at 50 deep is about 21 from it.
+    placeObject(&edge, 80, 0, -50, 0);
+    placeObject(&far, 0, 0, -2000, 0);
+    placeObject(&noReach, 0, 0, 50, 0);
+    // The behind object's child stands in front of the eye: 100 from its parent.
+    behind.addChild(&childOfBehind, 0, 0, -100, 0);
+    behind.addChild(&lostChild, 0, 0, 10, 0);
+    std::vector<PlexObject*> list = {&ahead, &behind, &edge, &far, &noReach};
+
+    auto drawnIn = [&](DrawContext& context) {
+        visits.clear();
+        drawObjects(list, context);
+        std::string drawn;
+        for (const Visit& visit : visits) drawn += visit.object.substr(0, visit.object.find('-')) + " ";
+        return drawn;
+    };
+    DrawContext context;
+    // The first time everything is drawn, so each object loads what it needs.
+    EXPECT_EQ(drawnIn(context), "ahead behind childOfBehind lostChild edge far noReach ");
+    EXPECT_EQ(drawnIn(context), "ahead childOfBehind edge noReach ");
+    context.skipOutOfSight = false;
+    EXPECT_EQ(drawnIn(context), "ahead behind childOfBehind lostChild edge far noReach ");
+    // The second pass draws everything, whatever it reaches.
+    visits.clear();
+    drawObjectsAfter(list, context);
+    EXPECT_EQ(visits.size(), 7u);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 } // namespace

@@ -1,0 +1,35 @@
+#include "render/Sight.h"
+
+#include <cmath>
+#include <initializer_list>
+
+bool sphereOutOfSight(const float modelview[16], const float projection[16], const Vec3& centre, float radius) {
+    // Clip coordinates straight from the sphere's frame: projection times
+    // modelview. Each side of the viewing volume is a plane of rows of that
+    // matrix (w + x >= 0, w - x >= 0, and so on), met in the sphere's own
+    // frame, where distances keep the radius's units.
+    float m[16];
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * modelview[column * 4 + k];
+            m[column * 4 + row] = sum;
+        }
+    auto rowOf = [&m](int row, float out[4]) {
+        for (int column = 0; column < 4; ++column) out[column] = m[column * 4 + row];
+    };
+    float w[4];
+    rowOf(3, w);
+    for (int axis = 0; axis < 3; ++axis) {
+        float a[4];
+        rowOf(axis, a);
+        for (float sign : {1.0f, -1.0f}) {
+            const float plane[4] = {w[0] + sign * a[0], w[1] + sign * a[1], w[2] + sign * a[2], w[3] + sign * a[3]};
+            const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+            if (length == 0.0f) continue;
+            const float distance = (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3]) / length;
+            if (distance < -radius) return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,11 @@
+// Whether a sphere can show in the picture at all, so that objects wholly
+// out of sight need not be sent to GL.
+#pragma once
+
+#include "core/Matrix.h"
+
+// True when the sphere (centre and radius in the frame the modelview matrix
+// maps to the eye) lies wholly outside the viewing volume of the projection
+// matrix: behind the eye, beyond the far plane or off a side. Matrices are
+// GL's column-major arrays. A sphere that touches the volume is in sight.
+bool sphereOutOfSight(const float modelview[16], const float projection[16], const Vec3& centre, float radius);
