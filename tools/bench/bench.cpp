@@ -2,7 +2,8 @@
 // town through the real view for a number of frames and reports the time per
 // frame, the same for an empty world (sky and ground only), the heap
 // allocations of a steady frame and the time from process start to the first
-// finished frame, all with frames drawn back to back; then the process's CPU
+// finished frame, all with frames drawn back to back (the town and the empty
+// world in turn, three rounds each, medians); then the process's CPU
 // use while the program runs as a user sees it, at the default view with its
 // frames paced. Run it from the build directory, where the textures and
 // shaders are found.
@@ -464,22 +465,46 @@ int main(int argc, char** argv) {
 
     // Warm-up: display lists, shader uniforms and the driver's caches settle.
     const int warmUp = 20;
-    Measurement town = measure(view, warmUp, frames, trace, true);
-
     // Sky and ground only: the two free cameras stay, since the view rides one.
     std::vector<PlexObject*> onlyCameras{program.flyCamera, program.map};
+    for (int i = 0; i < warmUp; ++i) drawFrame(view);
     worldObjects.swap(onlyCameras);
-    Measurement empty = measure(view, warmUp, frames, false, false);
+    for (int i = 0; i < warmUp; ++i) drawFrame(view);
     worldObjects.swap(onlyCameras);
+    // The town and the empty world in turn, a third of the frames at a time,
+    // each figure the median of its three rounds: a slow spell of the
+    // machine's (or of the first seconds after start) falls on both alike.
+    // Allocations are counted over all the town's frames.
+    const int rounds = 3;
+    const int framesPerRound = std::max(1, frames / rounds);
+    std::vector<double> townMs, emptyMs;
+    Measurement town{0.0, 0.0, 0.0}, empty{0.0, 0.0, 0.0};
+    for (int round = 0; round < rounds; ++round) {
+        Measurement t = measure(view, 0, framesPerRound, trace, true);
+        townMs.push_back(t.msPerFrame);
+        town.cxxAllocationsPerFrame += t.cxxAllocationsPerFrame / rounds;
+        town.mallocCallsPerFrame += t.mallocCallsPerFrame / rounds;
+        worldObjects.swap(onlyCameras);
+        Measurement e = measure(view, 0, framesPerRound, false, false);
+        worldObjects.swap(onlyCameras);
+        emptyMs.push_back(e.msPerFrame);
+        empty.cxxAllocationsPerFrame += e.cxxAllocationsPerFrame / rounds;
+        empty.mallocCallsPerFrame += e.mallocCallsPerFrame / rounds;
+    }
+    std::sort(townMs.begin(), townMs.end());
+    std::sort(emptyMs.begin(), emptyMs.end());
+    town.msPerFrame = townMs[rounds / 2];
+    empty.msPerFrame = emptyMs[rounds / 2];
 
-    std::printf("frames measured: %d, after %d warm-up frames each\n", frames, warmUp);
+    std::printf("frames measured: %d each, in %d rounds taken in turn (medians), after %d warm-up frames each\n",
+                framesPerRound * rounds, rounds, warmUp);
     std::printf("town:  %.3f ms/frame; C++ allocations (operator new) %.2f/frame; malloc calls, "
                 "GL driver and GLU included, %.2f/frame\n",
                 town.msPerFrame, town.cxxAllocationsPerFrame, town.mallocCallsPerFrame);
     std::printf("empty: %.3f ms/frame; C++ allocations (operator new) %.2f/frame; malloc calls, "
                 "GL driver and GLU included, %.2f/frame\n",
                 empty.msPerFrame, empty.cxxAllocationsPerFrame, empty.mallocCallsPerFrame);
-    if (trace) printAllocationSites(frames);
+    if (trace) printAllocationSites(framesPerRound * rounds);
     auto measureWorld = [view](int count) { return measure(view, 0, count, false, false).msPerFrame; };
     if (options.breakdown) printBreakdown(measureWorld, frames);
     if (options.sweep) printParticleSweep(measureWorld, frames);
