@@ -5,6 +5,7 @@
 #include "render/SearchPaths.h"
 #include "support/FakeInput.h"
 #include "support/SceneProbe.h"
+#include "support/ShippedShadersTest.h"
 #include "support/TestSupport.h"
 
 #include <FL/Fl.H>
@@ -33,14 +34,8 @@ public:
     }
 };
 
-class TownView : public ::testing::Test {
+class TownView : public ShippedShadersTest {
 protected:
-    void SetUp() override {
-        ensureGLContext();
-        captureAlerts();
-        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
-    }
-    void TearDown() override { setAlertHandler(nullptr); }
 
     // Lets the event loop run long enough for queued alerts to show.
     static void runEventLoopBriefly() {

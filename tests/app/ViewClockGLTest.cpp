@@ -7,6 +7,7 @@
 #include "cameras/Map.h"
 #include "render/SearchPaths.h"
 #include "support/FakeInput.h"
+#include "support/ShippedShadersTest.h"
 #include "support/TestSupport.h"
 
 #include <FL/Fl.H>
@@ -45,15 +46,7 @@ void runEventLoopFor(double seconds) {
 
 const char* const stuckWarning = "Warning! stuck behavior!";
 
-class ViewClock : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ensureGLContext();
-        captureAlerts();
-        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
-    }
-    void TearDown() override { setAlertHandler(nullptr); }
-};
+class ViewClock : public ShippedShadersTest {};
 
 TEST_F(ViewClock, StartUpTimeIsNotSimulatedButARealStallStillWarns) {
     FakeInput input;

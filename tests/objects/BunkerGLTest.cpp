@@ -8,6 +8,7 @@
 #include "render/SearchPaths.h"
 #include "render/Texture.h"
 #include "support/ImageFixtures.h"
+#include "support/ShippedShadersTest.h"
 #include "support/SurfaceProbe.h"
 #include "support/TestSupport.h"
 #include "support/TextureReach.h"
@@ -90,18 +91,16 @@ struct InDirectory {
     ~InDirectory() { EXPECT_EQ(chdir(previous.c_str()), 0); }
 };
 
-class BunkerGLTest : public ::testing::Test {
+class BunkerGLTest : public ShippedShadersTest {
 protected:
     void SetUp() override {
-        ensureGLContext();
-        captureAlerts();
-        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+        ShippedShadersTest::SetUp();
         textureSearchPaths = {PLEXTON_BINARY_DIR "/Textures/Textures"};
         // Every test starts as a fresh process would: the class program untried.
         Bunker::shader.forget();
     }
     void TearDown() override {
-        setAlertHandler(nullptr);
+        ShippedShadersTest::TearDown();
         worldObjects.clear();
     }
 };

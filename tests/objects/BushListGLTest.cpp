@@ -7,6 +7,7 @@
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 #include "support/PictureCompare.h"
+#include "support/ShippedShadersTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,15 +59,7 @@ public:
     }
 };
 
-class BushList : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ensureGLContext();
-        captureAlerts();
-        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
-    }
-    void TearDown() override { setAlertHandler(nullptr); }
-};
+class BushList : public ShippedShadersTest {};
 
 } // namespace
 

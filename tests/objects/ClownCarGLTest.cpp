@@ -5,6 +5,7 @@
 #include "render/SearchPaths.h"
 #include "support/MovingThingsFixtures.h"
 #include "support/PictureCompare.h"
+#include "support/ShippedShadersTest.h"
 #include "support/TestSupport.h"
 
 #include <FL/Fl_Button.H>
@@ -18,15 +19,12 @@ bool isOrange(const int c[3]) { return c[0] > 150 && c[0] > c[1] + 30 && c[1] > 
 bool isPaleCyan(const int c[3]) { return c[1] > c[0] + 10 && c[2] > c[0] + 10 && c[0] > 100; }
 bool isBlack(const int c[3]) { return c[0] < 30 && c[1] < 30 && c[2] < 30; }
 
-class ClownCarView : public ::testing::Test {
+class ClownCarView : public ShippedShadersTest {
 protected:
     void SetUp() override {
-        ensureGLContext();
-        captureAlerts();
-        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+        ShippedShadersTest::SetUp();
         ClownCar::shader.forget();
     }
-    void TearDown() override { setAlertHandler(nullptr); }
 
     // Walks from a window point in one direction while the colour passes
     // the test, and returns the first colour that does not.

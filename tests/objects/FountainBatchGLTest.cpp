@@ -9,6 +9,7 @@
 #include "render/SearchPaths.h"
 #include "render/Texture.h"
 #include "support/PictureCompare.h"
+#include "support/ShippedShadersTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,15 +72,14 @@ public:
     }
 };
 
-class FountainBatch : public ::testing::Test {
+class FountainBatch : public ShippedShadersTest {
 protected:
     void SetUp() override {
-        ensureGLContext();
-        captureAlerts();
-        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+        ShippedShadersTest::SetUp();
         textureSearchPaths = {PLEXTON_BINARY_DIR "/Textures/Objects"};
     }
     void TearDown() override {
+        ShippedShadersTest::TearDown();
         worldObjects.clear();
         setAlertHandler(nullptr);
     }

@@ -8,6 +8,7 @@
 #include "support/MovingThingsFixtures.h"
 #include "support/PictureCompare.h"
 #include "support/ScratchDirectory.h"
+#include "support/ShippedShadersTest.h"
 #include "support/TestSupport.h"
 #include "support/TextureReach.h"
 
@@ -31,15 +32,12 @@ std::string rgbText(const int c[3]) {
     return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
 }
 
-class GorillaView : public ::testing::Test {
+class GorillaView : public ShippedShadersTest {
 protected:
     void SetUp() override {
-        ensureGLContext();
-        captureAlerts();
-        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+        ShippedShadersTest::SetUp();
         textureSearchPaths = {PLEXTON_BINARY_DIR "/Textures/Objects"};
     }
-    void TearDown() override { setAlertHandler(nullptr); }
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "render/SearchPaths.h"
 #include "render/Texture.h"
 #include "support/MovingThingsFixtures.h"
+#include "support/ShippedShadersTest.h"
 #include "support/TestSupport.h"
 #include "support/TextureReach.h"
 
@@ -22,15 +23,12 @@ const ColorTriple red[] = {{1, 0, 0}};
 // Lit without the program, red drops to about 0.6 of full.
 bool isRed(const int c[3]) { return c[0] > 120 && c[1] < 60 && c[2] < 60; }
 
-class ParticleView : public ::testing::Test {
+class ParticleView : public ShippedShadersTest {
 protected:
     void SetUp() override {
-        ensureGLContext();
-        captureAlerts();
-        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+        ShippedShadersTest::SetUp();
         textureSearchPaths = {PLEXTON_BINARY_DIR "/Textures/Objects"};
     }
-    void TearDown() override { setAlertHandler(nullptr); }
 
     // One red particle that stays where it is with the life given.
     static ParticleSystem* stillParticle(float life) {

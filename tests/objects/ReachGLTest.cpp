@@ -10,6 +10,7 @@
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 #include "support/FeedbackCapture.h"
+#include "support/ShippedShadersTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,12 @@
 
 namespace {
 
-class Reach : public ::testing::Test {
+class Reach : public ShippedShadersTest {
 protected:
     void SetUp() override {
-        ensureGLContext();
-        captureAlerts();
-        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+        ShippedShadersTest::SetUp();
         textureSearchPaths = {PLEXTON_BINARY_DIR "/Textures/Textures", PLEXTON_BINARY_DIR "/Textures/Objects"};
     }
-    void TearDown() override { setAlertHandler(nullptr); }
 };
 
 // The largest distance from the centre, in units of the radius, of every

@@ -4,6 +4,7 @@
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 #include "support/MovingThingsFixtures.h"
+#include "support/ShippedShadersTest.h"
 #include "support/TestSupport.h"
 
 #include <FL/Fl_Button.H>
@@ -48,14 +49,8 @@ bool distinctive(const int c[3]) {
 
 bool isBlack(const int c[3]) { return c[0] < 25 && c[1] < 25 && c[2] < 25; }
 
-class TrainView : public ::testing::Test {
+class TrainView : public ShippedShadersTest {
 protected:
-    void SetUp() override {
-        ensureGLContext();
-        captureAlerts();
-        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
-    }
-    void TearDown() override { setAlertHandler(nullptr); }
 
     static void expectLight2At(ViewHarness& harness, float x, float y, float z) {
         Mat4 viewing;
