@@ -8,6 +8,15 @@ fail() {
 
 [ -n "${DISPLAY:-}" ] || fail "needs a display (run through scripts/test)"
 
+# use_work_folder: a scratch folder ($work) with the program's log in it
+# ($log). At exit the program is stopped and the folder removed, its
+# pictures first copied to $KEEP_SHOTS when that is set.
+use_work_folder() {
+  work=$(mktemp -d)
+  log="$work/out.log"
+  trap 'stop_plexton; [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/; rm -rf "$work"' EXIT
+}
+
 # start_plexton LOG [program [ARG...]]: starts the program in the background; sets pid and window.
 start_plexton() {
   local log=$1 program=${2:-./plexton} attempt

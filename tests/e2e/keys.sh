@@ -11,9 +11,7 @@ build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 cd "$build"
-work=$(mktemp -d)
-log="$work/out.log"
-trap 'stop_plexton; [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/; rm -rf "$work"' EXIT
+use_work_folder
 mkdir "$work/pictures"
 view_area=760x605+5+5
 table_area=300x200+230+200
