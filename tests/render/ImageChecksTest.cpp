@@ -14,10 +14,6 @@
 
 namespace {
 
-void putLittle(Bytes& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 // A BMP with a 40-byte info header. palette holds 4 bytes (B, G, R, 0) per
 // entry; paletteCount goes into the header as it is. fields are the masks
 // after the header, for bit-field files.
@@ -32,23 +28,9 @@ struct Bmp {
     Bytes fields;
 
     Bytes bytes() const {
-        std::uint32_t offset = 54 + static_cast<std::uint32_t>(fields.size() + palette.size());
-        Bytes out{'B', 'M'};
-        putLittle(out, offset + static_cast<std::uint32_t>(pixels.size()), 4);
-        putLittle(out, 0, 4);
-        putLittle(out, offset, 4);
-        putLittle(out, 40, 4);
-        putLittle(out, static_cast<std::uint32_t>(width), 4);
-        putLittle(out, static_cast<std::uint32_t>(height), 4);
-        putLittle(out, 1, 2);
-        putLittle(out, static_cast<std::uint32_t>(bits), 2);
-        putLittle(out, compression, 4);
-        putLittle(out, static_cast<std::uint32_t>(pixels.size()), 4);
-        putLittle(out, 2835, 4);
-        putLittle(out, 2835, 4);
-        putLittle(out, paletteCount, 4);
-        putLittle(out, 0, 4);
-        return out + fields + palette + pixels;
+        return bmpHeaders(width, height, bits, compression, paletteCount, fields.size() + palette.size(),
+                          pixels.size()) +
+               fields + palette + pixels;
     }
 };
 

@@ -23,11 +23,11 @@ FixtureDirectories& fixtureDirectories() {
     return directories;
 }
 
+} // namespace
+
 void putLittle(Bytes& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
-
-} // namespace
 
 std::string makeFixtureDirectory() {
     char pattern[] = "/tmp/plexton-images-XXXXXX";
@@ -138,9 +138,14 @@ Bytes bmpFile(int width, int height, int bits, const Bytes& pixels, const Bytes&
     Bytes paletteBytes;
     for (size_t i = 0; i + 2 < palette.size(); i += 3)
         paletteBytes.insert(paletteBytes.end(), {palette[i + 2], palette[i + 1], palette[i], 0});
-    std::uint32_t offset = 54 + static_cast<std::uint32_t>(paletteBytes.size());
+    return bmpHeaders(width, height, bits, 0, paletteSize, paletteBytes.size(), data.size()) + paletteBytes + data;
+}
+
+Bytes bmpHeaders(int width, int height, int bits, std::uint32_t compression, std::uint32_t tableEntries,
+                 size_t betweenBytes, size_t pixelBytes) {
+    const std::uint32_t offset = 54 + static_cast<std::uint32_t>(betweenBytes);
     Bytes out{'B', 'M'};
-    putLittle(out, offset + static_cast<std::uint32_t>(data.size()), 4);
+    putLittle(out, offset + static_cast<std::uint32_t>(pixelBytes), 4);
     putLittle(out, 0, 4);
     putLittle(out, offset, 4);
     putLittle(out, 40, 4);
@@ -148,14 +153,12 @@ Bytes bmpFile(int width, int height, int bits, const Bytes& pixels, const Bytes&
     putLittle(out, static_cast<std::uint32_t>(height), 4);
     putLittle(out, 1, 2);
     putLittle(out, static_cast<std::uint32_t>(bits), 2);
-    putLittle(out, 0, 4);
-    putLittle(out, static_cast<std::uint32_t>(data.size()), 4);
+    putLittle(out, compression, 4);
+    putLittle(out, static_cast<std::uint32_t>(pixelBytes), 4);
     putLittle(out, 2835, 4);
     putLittle(out, 2835, 4);
-    putLittle(out, paletteSize, 4);
+    putLittle(out, tableEntries, 4);
     putLittle(out, 0, 4);
-    out.insert(out.end(), paletteBytes.begin(), paletteBytes.end());
-    out.insert(out.end(), data.begin(), data.end());
     return out;
 }
 

@@ -19,6 +19,8 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
 std::string makeFixtureDirectory();
 
 void writeBytes(const std::string& path, const Bytes& bytes);
+// The lowest bytes of value, least significant first.
+void putLittle(Bytes& out, std::uint32_t value, int bytes);
 Bytes readBytes(const std::string& path);
 
 // PNG of the given libpng colour type (PNG_COLOR_TYPE_RGB, _RGBA, _GRAY,
@@ -29,6 +31,12 @@ void writePng(const std::string& path, int width, int height, int colourType, co
               const Bytes& palette = {}, int transparentEntries = 0);
 // JPEG with 1 (grey) or 3 (RGB) components, top row first, best quality.
 void writeJpeg(const std::string& path, int width, int height, int components, const Bytes& samples);
+
+// A BMP's file header and 40-byte info header, for a file in which
+// betweenBytes (bit masks, colour table) and then pixelBytes of pixel data
+// follow; tableEntries and compression go into the header as they are.
+Bytes bmpHeaders(int width, int height, int bits, std::uint32_t compression, std::uint32_t tableEntries,
+                 size_t betweenBytes, size_t pixelBytes);
 
 // BMP with an info header of 40 bytes, stored bottom-up (top-down for a
 // negative height). Pixels are given top row first as
