@@ -42,21 +42,17 @@ read -r r g b < <(mean_colour "$work/map1.png" 50x20+140+10)
 [ "$b" -lt 120 ] && [ "$g" -ge "$r" ] || fail "the map does not look down on the ground ($r $g $b)"
 
 # Where the map puts them (window pixels): the shuttling car's lane, the
-# bunker's dish, and the ring the saucer circles on with its light pool,
-# taken in four bands that keep clear of the two cars inside the ring. The
-# saucer flashes even where it stands, which changes a few dozen pixels; the
-# saucer moving on, with its light pool on the sunlit ground, well over a
-# hundred.
+# bunker's dish, and a box round the whole ring the saucer circles on. In the
+# 1.5 s between the shots the saucer moves on by more than its own width, so
+# both places it stood change: about 550 pixels. Standing still, its rims
+# still flash and the two cars inside the ring still move: about 250.
 car=$(changed_pixels "$work/map1.png" "$work/map2.png" 45x16+393+290)
 dish=$(changed_pixels "$work/map1.png" "$work/map2.png" 36x36+357+410)
-saucer=0
-for band in 72x7+357+280 72x26+357+326 20x46+357+287 19x22+410+304; do
-  saucer=$((saucer + $(changed_pixels "$work/map1.png" "$work/map2.png" "$band")))
-done
+saucer=$(changed_pixels "$work/map1.png" "$work/map2.png" 72x72+354+261)
 echo "changed pixels: car $car, dish $dish, saucer $saucer"
 [ "$car" -gt 3 ] || fail "the shuttling car did not move"
 [ "$dish" -gt 3 ] || fail "the dish did not move"
-[ "$saucer" -gt 100 ] || fail "the saucer did not move"
+[ "$saucer" -gt 380 ] || fail "the saucer did not move"
 
 # "Fly" returns to the fly camera: the sky is back.
 xdotool mousemove --window "$window" 885 202 click 1
