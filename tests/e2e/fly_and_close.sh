@@ -7,8 +7,7 @@ build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 cd "$build"
-log=$(mktemp)
-trap 'stop_plexton; rm -f "$log"' EXIT
+use_work_folder
 
 start_plexton "$log"
 [ "$(xdotool getwindowname "$window")" = "Plexton!" ] || fail "window title"
