@@ -16,10 +16,9 @@
 
 namespace {
 
-// The fountains read their colours for the whole run.
-const ColorTriple redAndYellow[] = {{1, 0, 0}, {1, 1, 0}};
-const ColorTriple fireColours[] = {{0.7f, 0, 0}, {0.9f, 0.6f, 0}};
-const ColorTriple fireColoursBackToRed[] = {{0.7f, 0, 0}, {0.9f, 0.6f, 0}, {0.7f, 0, 0}};
+const std::vector<ColorTriple> redAndYellow{{1, 0, 0}, {1, 1, 0}};
+const std::vector<ColorTriple> fireColours{{0.7f, 0, 0}, {0.9f, 0.6f, 0}};
+const std::vector<ColorTriple> fireColoursBackToRed{{0.7f, 0, 0}, {0.9f, 0.6f, 0}, {0.7f, 0, 0}};
 
 // Seen from viewpoint towards target, both in the object's own frame.
 void makeSight(PlexObject* object, const Vec3& viewpoint, const Vec3& target) {
@@ -66,29 +65,29 @@ void buildTown() {
     addToWorld(new Store(false), -60, 0, 60, 0);
     addToWorld(new ParkingLot(60, 30), 65, 1, 40, 0);
     addToWorld(new ParkingLot(60, 30), -65, 1, 40, 0);
-    addToWorld(new ParticleSystem(redAndYellow, 1, -10, 15, -10, 0, 0.0f, 100), -15, 41, 50, 0);
-    addToWorld(new ParticleSystem(fireColours, 1, -10, 15, -10, 1, 0.0f, 100), 15, 41, 50, 0);
-    addToWorld(new ParticleSystem(fireColoursBackToRed, 2, 10, 15, -10, 1, 0.0f, 100), 10, 15, -10, 0);
+    addToWorld(new ParticleSystem(redAndYellow, 0, 0.0f, 100), -15, 41, 50, 0);
+    addToWorld(new ParticleSystem(fireColours, 1, 0.0f, 100), 15, 41, 50, 0);
+    addToWorld(new ParticleSystem(fireColoursBackToRed, 1, 0.0f, 100), 10, 15, -10, 0);
 
     Bunker* bunker = new Bunker();
     addToWorld(bunker, -25, 40, 325, 0);
-    new scan(bunker);
+    attach<scan>(bunker);
     makeSight(bunker, Vec3(35, 25, -60), Vec3(0, 5, 0));
 
     Train* train = new Train(hiddenTrack, 1);
     addToWorld(train, 20, 75, -20, 0);
-    new runTrain(train, 2.0f);
+    attach<runTrain>(train, 2.0f);
     train->canRide = true;
 
     addToWorld(new ClownCar(), 40, parkedHeight, 35, quarterTurn);
     addToWorld(new ClownCar(), 50, parkedHeight, 35, quarterTurn);
     ClownCar* spinner = new ClownCar();
     addToWorld(spinner, 0, 5, 20, 0);
-    new Spin(spinner, 0.005f);
+    attach<Spin>(spinner, 0.005f);
     makeRideableCar(spinner);
     ClownCar* shuttle = new ClownCar();
     addToWorld(shuttle, 0, 5, -25, 0);
-    new DriveAround(shuttle, 10.0f);
+    attach<DriveAround>(shuttle, 10.0f);
     makeRideableCar(shuttle);
     addToWorld(new ClownCar(), -60, parkedHeight, 35, quarterTurn);
     addToWorld(new ClownCar(), -70, parkedHeight, 35, quarterTurn);

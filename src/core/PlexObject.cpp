@@ -19,10 +19,12 @@ PlexObject::PlexObject(const char* baseName, int& nameCounter, const char* secon
     identityMatrix(transform);
 }
 
-PlexObject::~PlexObject() = default;
+PlexObject::~PlexObject() {
+    for (PlexObject* child : children) delete child;
+}
 
 void PlexObject::simulateTo(uint32_t t) {
-    for (Behavior* behavior : behaviors) {
+    for (const std::unique_ptr<Behavior>& behavior : behaviors) {
         if (behavior->lastTime >= t) continue;
         int calls = 0;
         while (behavior->lastTime < t && calls < 10) {
@@ -49,14 +51,18 @@ int PlexObject::handleEvent(int) { return 0; }
 void PlexObject::ridePlacement(Mat4& out) { copyMatrix(transform, out); }
 void PlexObject::resumeIdle() {}
 
-PlexObject* PlexObject::addChild(PlexObject* child, float x, float y, float z, float angle) {
-    children.push_back(child);
-    child->parent = this;
-    placeObject(child, x, y, z, angle);
-    return child;
+PlexObject* PlexObject::addChild(std::unique_ptr<PlexObject> child, float x, float y, float z, float angle) {
+    PlexObject* added = child.release();
+    children.push_back(added);
+    added->parent = this;
+    placeObject(added, x, y, z, angle);
+    return added;
 }
 
-Behavior::Behavior(PlexObject* owner) : owner(owner) { owner->behaviors.push_back(this); }
+Behavior& PlexObject::addBehavior(std::unique_ptr<Behavior> behavior) {
+    behaviors.push_back(std::move(behavior));
+    return *behaviors.back();
+}
 
 void Behavior::simulateTo(uint32_t t) { lastTime = t; }
 
@@ -74,4 +80,18 @@ PlexObject* addToWorld(PlexObject* object, float x, float y, float z, float angl
     worldObjects.push_back(object);
     placeObject(object, x, y, z, angle);
     return object;
+}
+
+void simulateTree(const std::vector<PlexObject*>& list, uint32_t t) {
+    for (PlexObject* object : list) {
+        object->simulateTo(t);
+        if (!object->children.empty()) simulateTree(object->children, t);
+    }
+}
+
+void startBehavioursAt(const std::vector<PlexObject*>& list, uint32_t t) {
+    for (PlexObject* object : list) {
+        for (const std::unique_ptr<Behavior>& behavior : object->behaviors) behavior->lastTime = t;
+        startBehavioursAt(object->children, t);
+    }
 }

@@ -4,22 +4,27 @@
 #include "core/Matrix.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DrawContext;
+struct Kind;
 class Behavior;
 
 // Every scene element, cameras included, is a PlexObject: a named node with a
-// placement, children drawn in its frame, and behaviours that move it.
+// placement, children drawn in its frame, and behaviours that move it. An
+// object owns its behaviours and its children: they go when it goes.
 class PlexObject {
 public:
     bool canRide = false;
     std::string name;
     float rideHeight = 0.0f;
-    std::vector<Behavior*> behaviors;
+    std::vector<std::unique_ptr<Behavior>> behaviors;
     Mat4 transform;
     PlexObject* parent = nullptr;
+    // Owned; deleted with the object.
     std::vector<PlexObject*> children;
     bool isSight = false;
     Vec3 sightTarget;
@@ -28,6 +33,9 @@ public:
     // Set once the opaque pass has drawn it: the first draw loads its
     // pictures and programs, so it is never skipped, in sight or not.
     bool drawnOnce = false;
+    // What the town file called it (its list label, its row in the bench's
+    // breakdown); null for the cameras.
+    const Kind* kind = nullptr;
 
     // Takes the counter's value for the name and increments the counter.
     PlexObject(const char* baseName, int& nameCounter, const char* secondText = nullptr);
@@ -58,21 +66,35 @@ public:
     // step: motion is measured from now, not from when it was last current.
     virtual void resumeIdle();
 
-    PlexObject* addChild(PlexObject* child, float x, float y, float z, float angle);
+    // Takes the child over and places it in this object's frame.
+    PlexObject* addChild(std::unique_ptr<PlexObject> child, float x, float y, float z, float angle);
+    // Takes the behaviour over; the clock steps it from now on.
+    Behavior& addBehavior(std::unique_ptr<Behavior> behavior);
 
     PlexObject(const PlexObject&) = delete;
     PlexObject& operator=(const PlexObject&) = delete;
 };
 
+// Moves its owner on the simulated clock. Making one does not attach it:
+// the owner's addBehavior (or attach, below) does.
 class Behavior {
 public:
     PlexObject* owner;
     uint32_t lastTime = 0;
 
-    // Attaches itself to the owner.
-    explicit Behavior(PlexObject* owner);
+    explicit Behavior(PlexObject* owner) : owner(owner) {}
+    virtual ~Behavior() = default;
     virtual void simulateTo(uint32_t t);
 };
+
+// Makes a behaviour for the owner and attaches it; returns it.
+template <class B, class Owner, class... Args>
+B& attach(Owner* owner, Args&&... args) {
+    auto behavior = std::make_unique<B>(owner, std::forward<Args>(args)...);
+    B& attached = *behavior;
+    owner->addBehavior(std::move(behavior));
+    return attached;
+}
 
 // The counter every scene class names its objects with; the first value is 1.
 extern int sharedNameCounter;
@@ -80,5 +102,11 @@ extern int sharedNameCounter;
 extern std::vector<PlexObject*> worldObjects;
 
 PlexObject* addToWorld(PlexObject* object, float x, float y, float z, float angle);
+// Steps every object of the list to simulated time t, and their children
+// after them, depth first: the clock's walk over the world.
+void simulateTree(const std::vector<PlexObject*>& list, uint32_t t);
+// Sets every behaviour of the list and of their children to have reached t,
+// so a world made while the clock runs starts from the clock's time.
+void startBehavioursAt(const std::vector<PlexObject*>& list, uint32_t t);
 // Turns about the object's own Y axis before its existing placement, then moves it.
 void placeObject(PlexObject* object, float x, float y, float z, float angle);

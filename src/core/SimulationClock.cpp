@@ -24,7 +24,6 @@ uint32_t SimulationClock::advance(uint32_t realNow, double speedup, const std::v
     lastRealTime = realNow;
     uint32_t delta = simulationDelta(speedup, elapsed, carried);
     simulatedTime += delta;
-    if (delta != 0)
-        for (PlexObject* object : world) object->simulateTo(simulatedTime);
+    if (delta != 0) simulateTree(world, simulatedTime);
     return delta;
 }

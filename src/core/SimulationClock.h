@@ -23,7 +23,7 @@ public:
     explicit SimulationClock(uint32_t realNow) : lastRealTime(realNow) {}
 
     // Moves the simulated clock on by the real time since the previous call
-    // times the speed-up, and steps the world when it moved. Both clocks are
+    // times the speed-up, and steps the world, children too, when it moved. Both clocks are
     // taken as unsigned 32-bit numbers, so either may wrap. Returns the step.
     uint32_t advance(uint32_t realNow, double speedup, const std::vector<PlexObject*>& world);
 

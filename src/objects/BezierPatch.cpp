@@ -106,6 +106,10 @@ bezierPatch::bezierPatch(const Vec3 points[16], bool showNet, int divisions, flo
     for (int i = 0; i < 16; ++i) patchPoints[i] = points[i];
 }
 
+bezierPatch::~bezierPatch() {
+    if (patchList != 0) glDeleteLists(patchList, 1);
+}
+
 void bezierPatch::buildPatchList() {
     // Fewer than one step would divide by zero; one step is the coarsest patch.
     const int n = divisions < 1 ? 1 : divisions;

@@ -36,6 +36,7 @@ public:
     int divisions;
 
     bezierPatch(const Vec3 points[16], bool showNet, int divisions, float patchRotation);
+    ~bezierPatch() override;
 
     // Compiles the strips into a new display list (needs a current context).
     void buildPatchList();

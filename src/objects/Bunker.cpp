@@ -209,10 +209,10 @@ void Bunker::render(DrawContext& context) {
     glPopMatrix();
 }
 
-scan::scan(Bunker* bunker) : Behavior(bunker) {}
+scan::scan(Bunker* bunker) : Behavior(bunker), bunker(bunker) {}
 
 void scan::simulateTo(uint32_t) {
-    int& angle = static_cast<Bunker*>(owner)->scanAngle;
+    int& angle = bunker->scanAngle;
     if (sweepingUp) {
         if (angle >= 180)
             sweepingUp = 0;

@@ -33,6 +33,7 @@ public:
 // simulated time, holding one step at each end of the sweep.
 class scan : public Behavior {
 public:
+    Bunker* bunker;
     int sweepingUp = 1;
 
     explicit scan(Bunker* bunker);

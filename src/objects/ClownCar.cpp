@@ -69,6 +69,10 @@ void drawWheel(GLUquadric* quadric, float x) {
 
 ClownCar::ClownCar() : PlexObject("NoName", sharedNameCounter) {}
 
+ClownCar::~ClownCar() {
+    if (rollerList != 0) glDeleteLists(rollerList, 1);
+}
+
 void buildCarBox(const float corners[8][3], CarVertex box[8]) {
     for (int i = 0; i < 8; ++i) box[i] = CarVertex{corners[i][0], corners[i][1], corners[i][2], 0.0f, 0.0f, 0.0f};
 }
@@ -203,21 +207,30 @@ void DriveAround::simulateTo(uint32_t timeMs) {
 
     Mat4& m = owner->transform;
     const float k = static_cast<float>(direction) * seconds * speed;
-    // The x change takes the Z axis's z component and the z change its x
-    // component, so the motion runs along the car's length (its local X).
-    const float dx = m[10] * k;
-    const float dy = m[9] * k;
-    const float dz = m[8] * k;
-    distanceSinceTurn += std::fabs(dx) + std::fabs(dy) + std::fabs(dz);
-    m[12] += dx;
-    m[13] += dy;
-    m[14] += dz;
+    // Along the owner's own X axis as it stands in the world, where a car's
+    // nose points, whichever way it was turned when placed. Placements turn
+    // only about the vertical, so the axis has unit length and the distance
+    // travelled is |k|.
+    m[12] += m[0] * k;
+    m[13] += m[1] * k;
+    m[14] += m[2] * k;
+    distanceSinceTurn += std::fabs(k);
 
     if (distanceSinceTurn >= 40.0f) {
         const float x = m[12], y = m[13], z = m[14];
         distanceSinceTurn = 0.0f;
         if (turnCount % 2 == 0) direction = -direction;
-        rotMatrix(m, 'Y', degToRad(180.0f));
+        if (turnCount == 0) {
+            // Half a turn about its own vertical from the way it was placed.
+            // Every later turn comes back to this heading, so the owner keeps
+            // shuttling along one line.
+            Mat4 halfTurn, placed;
+            rotMatrix(halfTurn, 'Y', degToRad(180.0f));
+            copyMatrix(m, placed);
+            placed[12] = placed[13] = placed[14] = 0.0f;
+            multiplyMatrix(halfTurn, placed, turnedAround);
+        }
+        copyMatrix(turnedAround, m);
         m[12] = x;
         m[13] = y;
         m[14] = z;

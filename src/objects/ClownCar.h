@@ -17,6 +17,7 @@ public:
     unsigned int rollerList = 0; // compiled on the first draw
 
     ClownCar();
+    ~ClownCar() override;
 
     void render(DrawContext& context) override;
     bool reach(Vec3& centre, float& radius) const override;
@@ -47,13 +48,18 @@ Vec3 faceNormal(const CarVertex box[8], int a, int b, int c);
 // deliberately not renormalised.
 void computeCarNormals(CarVertex box[8]);
 
-// Shuttles its owner along its length, turning every 40 units of travel.
+// Shuttles its owner along its length (its own X axis, where a car's nose
+// points, whichever way it was placed), turning every 40 units of travel.
+// The first turn turns it half round; after that it keeps that heading and
+// runs alternately tail first and nose first, shuttling between 40 and 120
+// units from where it started.
 class DriveAround : public Behavior {
 public:
     float speed; // world units per simulated second
     float distanceSinceTurn = 0.0f;
     int direction = 1;
     int turnCount = 0;
+    Mat4 turnedAround; // the heading after the first turn; set by that turn
 
     DriveAround(PlexObject* owner, float speed);
     void simulateTo(uint32_t timeMs) override;

@@ -78,6 +78,11 @@ Vec3 heightMapPointNormal(const Vec3 normals[heightMapCellRows][heightMapCellCol
 
 HeightMapTest::HeightMapTest() : PlexObject("NoName", sharedNameCounter) {}
 
+// A list exists only once the terrain was drawn, so a context was current.
+HeightMapTest::~HeightMapTest() {
+    if (displayList != 0) glDeleteLists(displayList, 1);
+}
+
 namespace {
 
 void emitCorner(const Vec3 normals[heightMapCellRows][heightMapCellColumns], int r, int c, float s, float t) {

@@ -32,6 +32,7 @@ public:
     bool listBuilt = false;
 
     HeightMapTest();
+    ~HeightMapTest() override;
 
     void render(DrawContext& context) override;
     void buildDisplayList();

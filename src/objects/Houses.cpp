@@ -108,7 +108,7 @@ void ComHouse1::render(DrawContext&) {
 ComHouseLot1::ComHouseLot1() : PlexObject("NoName", sharedNameCounter) {
     // Each tree is attached at its offset and draws at the same point of its
     // own frame, so it stands at twice the offset from the lot.
-    addChild(new ComHouse1(), 0, 5, -30, 0);
-    addChild(new BillTree(-2.5f, 0, -5, 5, 10), -2.5f, 0, -5, 0);
-    addChild(new BillTree(5, 0, -5, 5, 10), 5, 0, -5, 0);
+    addChild(std::make_unique<ComHouse1>(), 0, 5, -30, 0);
+    addChild(std::make_unique<BillTree>(-2.5f, 0, -5, 5, 10), -2.5f, 0, -5, 0);
+    addChild(std::make_unique<BillTree>(5, 0, -5, 5, 10), 5, 0, -5, 0);
 }

@@ -7,10 +7,13 @@
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
+#include <utility>
+
 ShaderPair MrGorilla::shader("BillTrans.vert", "BillTrans.frag", "Can't Load Particle Shader:");
 
-MrGorilla::MrGorilla(float x, float y, float z, float width, float height)
-    : PlexObject("NoName", sharedNameCounter), anchor(x, y, z), halfWidth(width * 0.5f), height(height) {}
+MrGorilla::MrGorilla(float x, float y, float z, float width, float height, std::string picture)
+    : PlexObject("NoName", sharedNameCounter), anchor(x, y, z), halfWidth(width * 0.5f), height(height),
+      picture(std::move(picture)) {}
 
 void MrGorilla::renderAfter(DrawContext&) {
     const unsigned int shaderProgram = shader.program();
@@ -30,7 +33,7 @@ void MrGorilla::renderAfter(DrawContext&) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // Unbound first, so a missing image leaves the quad plain.
     glBindTexture(GL_TEXTURE_2D, 0);
-    useTexture("gorillaClean.tga", true, true);
+    useTexture(picture.c_str(), true, true);
     // "TransTex" keeps its default, texture unit 0.
     glUseProgram(shaderProgram);
 

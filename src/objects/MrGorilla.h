@@ -4,6 +4,8 @@
 #include "core/PlexObject.h"
 #include "render/ShaderLoader.h"
 
+#include <string>
+
 class MrGorilla : public PlexObject {
 public:
     // This class's own copy of the billboard program; a failed load is
@@ -13,8 +15,9 @@ public:
     Vec3 anchor; // bottom centre of the picture, in the object's own frame
     float halfWidth;
     float height;
+    std::string picture; // image file, by bare name on the search directories
 
-    MrGorilla(float x, float y, float z, float width, float height);
+    MrGorilla(float x, float y, float z, float width, float height, std::string picture = "gorillaClean.tga");
 
     void renderAfter(DrawContext& context) override;
 };

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 ShaderPair ParticleSystem::shader("TranspTexture.vert", "TranspTexture.frag", "Can't Load Particle Shader:");
 
@@ -20,11 +21,12 @@ float randomFade() { return static_cast<float>(randomBelow(100)) / 1000.0f + 0.0
 
 } // namespace
 
-ParticleSystem::ParticleSystem(const ColorTriple colours[], int lastColourIndex, float spareX, float spareY,
-                               float spareZ, int upwardDrift, float tilt, int particleCount)
-    : PlexObject("NoName", sharedNameCounter), colours(colours), lastColourIndex(lastColourIndex), spareX(spareX),
-      spareY(spareY), spareZ(spareZ), upwardDrift(upwardDrift), tilt(tilt),
-      particleCount(particleCount > 0 ? particleCount : 0) {
+ParticleSystem::ParticleSystem(std::vector<ColorTriple> colourList, int upwardDrift, float tilt, int particleCount,
+                               float spread)
+    : PlexObject("NoName", sharedNameCounter), colours(std::move(colourList)), upwardDrift(upwardDrift), tilt(tilt),
+      particleCount(particleCount > 0 ? particleCount : 0), spread(spread) {
+    if (colours.empty()) colours.push_back({1.0f, 1.0f, 1.0f});
+    lastColourIndex = static_cast<int>(colours.size()) - 1;
     particles = new Particle[static_cast<size_t>(this->particleCount)];
     batch.resize(static_cast<size_t>(this->particleCount) * 6);
     // Index order, and within each particle the generator calls in a fixed
@@ -60,7 +62,7 @@ void ParticleSystem::birthParticle(Particle& particle) {
     const float x = static_cast<float>(randomBelow(50) - 26);
     const float y = static_cast<float>(randomBelow(50) - 25);
     const float z = static_cast<float>(randomBelow(50) - 25);
-    particle.velocity = Vec3(x, y, z);
+    particle.velocity = Vec3(x * spread, y * spread, z * spread);
     chooseDrift(particle);
     particle.position = Vec3(0.0f, 0.0f, 0.0f);
 }
@@ -73,7 +75,7 @@ void ParticleSystem::rebirthParticle(Particle& particle) {
     const float x = static_cast<float>(randomBelow(60) + 1 - 32);
     const float y = static_cast<float>(randomBelow(60) + 1 - 30);
     const float z = static_cast<float>(randomBelow(60) - 30);
-    particle.velocity = Vec3(x, y, z);
+    particle.velocity = Vec3(x * spread, y * spread, z * spread);
     takeNextColour(particle);
     chooseDrift(particle);
 }

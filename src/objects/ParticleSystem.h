@@ -34,25 +34,24 @@ public:
     // One program for every fountain; a failed load is never retried.
     static ShaderPair shader;
 
-    const ColorTriple* colours; // not owned; the caller keeps it alive
-    int lastColourIndex;
+    std::vector<ColorTriple> colours; // handed out in turn; never empty
+    int lastColourIndex;               // colours.size() - 1
     int nextColour = 0;
-    // Accepted and kept for the callers, but read by nothing: particles are
-    // born at the system's origin, which its placement already puts where the
-    // fountain belongs. Treating the point as an emitter offset would move
-    // every fountain away from where it was placed.
-    float spareX, spareY, spareZ;
     int upwardDrift;
     float tilt; // degrees about each square's X axis
     int particleCount;
+    // Scales the speed particles are born with: 1 flies them out as the
+    // town's fountains do, 0 leaves them to their drift alone.
+    float spread;
     Particle* particles; // one allocation, owned
     // Six corners (two triangles) for each particle, sized once so a frame
     // allocates nothing.
     std::vector<ParticleVertex> batch;
     float slowdown = 1.0f;
 
-    ParticleSystem(const ColorTriple colours[], int lastColourIndex, float spareX, float spareY, float spareZ,
-                   int upwardDrift, float tilt, int particleCount);
+    // Takes its own copy of the colours; none at all gives white.
+    ParticleSystem(std::vector<ColorTriple> colours, int upwardDrift, float tilt, int particleCount,
+                   float spread = 1.0f);
     ~ParticleSystem() override;
 
     void renderAfter(DrawContext& context) override;

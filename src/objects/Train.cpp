@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -62,15 +61,19 @@ float cardinalPoint(float t, float s, float p0, float p1, float p2, float p3) {
            t3 * (-s * p0 + (2.0f - s) * p1 + (s - 2.0f) * p2 + s * p3);
 }
 
-Train::Train(int trackStyle, int vehicleStyle)
-    : PlexObject(nullptr, sharedNameCounter), trackStyle(trackStyle), vehicleStyle(vehicleStyle) {
-    // The saucer's colours and the fountains' rebirths share this generator.
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    controlPoints.clear();
-    controlPoints.push_back({Vec3(75.0f, 5.0f, 0.0f)});
-    controlPoints.push_back({Vec3(0.0f, 5.0f, 75.0f)});
-    controlPoints.push_back({Vec3(-75.0f, 5.0f, 0.0f)});
-    controlPoints.push_back({Vec3(0.0f, 5.0f, -75.0f)});
+const std::vector<ControlPoint>& ringOfFourPoints() {
+    static const std::vector<ControlPoint> ring{
+        {Vec3(75.0f, 5.0f, 0.0f)}, {Vec3(0.0f, 5.0f, 75.0f)}, {Vec3(-75.0f, 5.0f, 0.0f)}, {Vec3(0.0f, 5.0f, -75.0f)}};
+    return ring;
+}
+
+// The random numbers (the saucer's colours, the fountains' rebirths) are
+// never reseeded here: the same town and seed give the same pictures.
+Train::Train(int trackStyle, int vehicleStyle, const std::vector<ControlPoint>& points)
+    : PlexObject(nullptr, sharedNameCounter), controlPoints(points), trackStyle(trackStyle),
+      vehicleStyle(vehicleStyle) {
+    // A closed path needs a ring; fewer than two points would have no segment.
+    if (controlPoints.size() < 2) controlPoints = ringOfFourPoints();
 }
 
 Train::~Train() = default;
@@ -85,9 +88,9 @@ Vec3 Train::splinePoint(int segment, float t) const {
                 cardinalPoint(t, tension, p0.z, p1.z, p2.z, p3.z));
 }
 
-void Train::advance() {
+void Train::advance(float segments) {
     const float n = static_cast<float>(controlPoints.size());
-    trackPosition += 0.01f;
+    trackPosition += segments;
     if (trackPosition > n) trackPosition -= n;
     if (trackPosition < 0.0f) trackPosition += n;
     ++blinkCounter;
@@ -344,9 +347,9 @@ void Train::render(DrawContext& context) {
     if (context.backfaceCull) glEnable(GL_CULL_FACE);
 }
 
-runTrain::runTrain(Train* train, float speed) : Behavior(train), speed(speed) {}
+runTrain::runTrain(Train* train, float speed) : Behavior(train), train(train), speed(speed) {}
 
 void runTrain::simulateTo(uint32_t) {
-    static_cast<Train*>(owner)->advance();
+    train->advance(segmentsPerSpeed * speed);
     lastTime += 25;
 }

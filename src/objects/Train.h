@@ -25,6 +25,10 @@ float cardinalPoint(float t, float s, float p0, float p1, float p2, float p3);
 // How the path is drawn; any value past these draws hoops and stripes too.
 enum TrackStyle { tubeTrack = 0, hiddenTrack = 1, hoopTrack = 2 };
 
+// (75, 5, 0), (0, 5, 75), (-75, 5, 0), (0, 5, -75): nearly a circle of
+// radius 75, 5 above the train's origin, visited clockwise from above.
+const std::vector<ControlPoint>& ringOfFourPoints();
+
 class Train : public PlexObject {
 public:
     std::vector<ControlPoint> controlPoints;
@@ -36,15 +40,18 @@ public:
     float riderLooksDown = 25.0f; // degrees below the direction of travel
     std::vector<TrackSample> samples;
 
-    Train(int trackStyle, int vehicleStyle);
+    // The path runs through the points in order and closes on itself;
+    // fewer than two points give the ring of four.
+    Train(int trackStyle, int vehicleStyle, const std::vector<ControlPoint>& points = ringOfFourPoints());
     ~Train() override;
 
     void render(DrawContext& context) override;
     // The rider travels with the vehicle and looks along the track.
     void ridePlacement(Mat4& out) override;
 
-    // One motion step: 0.01 segment along the path.
-    void advance();
+    // One motion step along the path, 0.01 segment unless told otherwise
+    // (backwards when negative).
+    void advance(float segments = 0.01f);
     // Recomputes every sample's position, heading and tilt.
     void rebuildTrack();
     // Rebuilds the samples only when the control points or samplesPerSegment
@@ -68,10 +75,13 @@ private:
 };
 
 // A behaviour, not a function: what keeps the train going round.
-// Moves a train one step per 25 ms of simulated time.
+// Moves a train one step per 25 ms of simulated time, speed x 0.005 of a
+// segment each: at speed 2 a lap of four points takes 10 simulated seconds.
 class runTrain : public Behavior {
 public:
-    float speed; // kept for callers; the step size alone fixes the speed
+    static constexpr float segmentsPerSpeed = 0.005f;
+    Train* train;
+    float speed;
 
     runTrain(Train* train, float speed);
     void simulateTo(uint32_t time) override;

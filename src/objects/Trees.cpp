@@ -87,7 +87,10 @@ PrettyTrees::PrettyTrees() : PlexObject("NoName", sharedNameCounter) {
     lsystemString = expandLSystem(0, 4, axiom);
 }
 
-PrettyTrees::~PrettyTrees() { delete[] lsystemString; }
+PrettyTrees::~PrettyTrees() {
+    delete[] lsystemString;
+    if (displayList != 0) glDeleteLists(displayList, 1);
+}
 
 void PrettyTrees::drawSegment() {
     glBegin(GL_TRIANGLES);

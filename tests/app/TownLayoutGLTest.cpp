@@ -84,10 +84,10 @@ TEST(TownLayout, ProgramEntryBuildsTheTownInOrderWithItsCamerasAndLists) {
         EXPECT_NEAR(x - t.m[12], 0.0f, 1e-6f);
         EXPECT_NEAR(z - t.m[14], 1.0f, 1e-6f);
     }
-    EXPECT_NE(dynamic_cast<Spin*>(worldObjects[21]->behaviors[0]), nullptr);
-    EXPECT_NE(dynamic_cast<DriveAround*>(worldObjects[22]->behaviors[0]), nullptr);
-    EXPECT_NE(dynamic_cast<scan*>(worldObjects[17]->behaviors[0]), nullptr);
-    EXPECT_NE(dynamic_cast<runTrain*>(worldObjects[18]->behaviors[0]), nullptr);
+    EXPECT_NE(dynamic_cast<Spin*>(worldObjects[21]->behaviors[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<DriveAround*>(worldObjects[22]->behaviors[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<scan*>(worldObjects[17]->behaviors[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<runTrain*>(worldObjects[18]->behaviors[0].get()), nullptr);
 
     // Each house lot carries its house and two trees.
     EXPECT_EQ(worldObjects[1]->children.size(), 3u);

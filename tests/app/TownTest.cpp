@@ -50,12 +50,11 @@ TEST(Town, FountainsGetTheirColourListsAndSettings) {
     const struct {
         size_t index;
         const std::vector<ColorTriple>* colours;
-        float spare[3];
         int upwardDrift;
     } rows[] = {
-        {14, &redToYellow, {-10, 15, -10}, 0},
-        {15, &fire, {-10, 15, -10}, 1},
-        {16, &fireBackToRed, {10, 15, -10}, 1},
+        {14, &redToYellow, 0},
+        {15, &fire, 1},
+        {16, &fireBackToRed, 1},
     };
     for (const auto& row : rows) {
         ParticleSystem* fountain = objectAt<ParticleSystem>(row.index);
@@ -67,9 +66,6 @@ TEST(Town, FountainsGetTheirColourListsAndSettings) {
             EXPECT_FLOAT_EQ(fountain->colours[k].g, expected.g) << "object " << row.index << " colour " << k;
             EXPECT_FLOAT_EQ(fountain->colours[k].b, expected.b) << "object " << row.index << " colour " << k;
         }
-        EXPECT_EQ(fountain->spareX, row.spare[0]) << "object " << row.index;
-        EXPECT_EQ(fountain->spareY, row.spare[1]) << "object " << row.index;
-        EXPECT_EQ(fountain->spareZ, row.spare[2]) << "object " << row.index;
         EXPECT_EQ(fountain->upwardDrift, row.upwardDrift) << "object " << row.index;
         EXPECT_EQ(fountain->tilt, 0.0f) << "object " << row.index;
         EXPECT_EQ(fountain->particleCount, 100) << "object " << row.index;
@@ -131,7 +127,7 @@ TEST(Town, BehavioursGetTheirSpeeds) {
         const std::vector<PlexObject*>& world = town();
         ASSERT_LT(row.index, world.size());
         ASSERT_EQ(world[row.index]->behaviors.size(), 1u) << row.what;
-        Behavior* behavior = world[row.index]->behaviors[0];
+        Behavior* behavior = world[row.index]->behaviors[0].get();
         EXPECT_EQ(behavior->owner, world[row.index]) << row.what;
         EXPECT_EQ(row.speedOf(behavior), row.speed) << row.what;
     }

@@ -332,7 +332,7 @@ TEST_F(TownView, SingularRiddenPlacementReportsEveryFrameWithoutCrashing) {
 TEST_F(TownView, IdleStepDrivesTheClockFromTheRealClockAndTheSlider) {
     FakeInput input;
     PlexObject mover("NoName", sharedNameCounter);
-    CountingBehavior behavior(&mover);
+    CountingBehavior& behavior = attach<CountingBehavior>(&mover);
     ViewHarness harness({&mover});
     TownViewWidget* view = harness.panel->view;
     view->clock.lastRealTime = 1000;

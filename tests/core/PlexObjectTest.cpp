@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,7 +66,7 @@ TEST(Stepping, CallsUntilCaughtUpAndWarnsAfterEightCalls) {
     for (const auto& c : cases) {
         int counter = 1;
         PlexObject object("NoName", counter);
-        StepBehavior behavior(&object, c.step);
+        StepBehavior& behavior = attach<StepBehavior>(&object, c.step);
         std::string printed = captureStdout([&] { object.simulateTo(c.target); });
         EXPECT_EQ(behavior.calls, c.expectedCalls) << "target " << c.target;
         EXPECT_EQ(printed, c.warns ? "Warning! stuck behavior!\n" : "") << "target " << c.target;
@@ -73,24 +76,83 @@ TEST(Stepping, CallsUntilCaughtUpAndWarnsAfterEightCalls) {
 TEST(Stepping, BehaviourAlreadyAtTheTimeIsNotCalled) {
     int counter = 1;
     PlexObject object("NoName", counter);
-    StepBehavior behavior(&object, 10);
+    StepBehavior& behavior = attach<StepBehavior>(&object, 10);
     behavior.lastTime = 40;
     object.simulateTo(40);
     object.simulateTo(30);
     EXPECT_EQ(behavior.calls, 0);
 }
 
-TEST(Stepping, BehavioursStepInOrderAndChildrenAreNotVisited) {
+// An object steps its own behaviours; its children are the clock's walk
+// (simulateTree), so an object that overrides simulateTo cannot starve them.
+TEST(Stepping, BehavioursStepInOrderAndChildrenAreLeftToTheTree) {
     int counter = 1;
-    PlexObject parent("NoName", counter), child("NoName", counter);
-    StepBehavior first(&parent, 5), second(&parent, 25), childBehavior(&child, 1);
-    parent.addChild(&child, 0, 0, 0, 0);
+    PlexObject parent("NoName", counter);
+    PlexObject* child = parent.addChild(std::make_unique<PlexObject>("NoName", counter), 0, 0, 0, 0);
+    StepBehavior& first = attach<StepBehavior>(&parent, 5);
+    StepBehavior& second = attach<StepBehavior>(&parent, 25);
+    StepBehavior& childBehavior = attach<StepBehavior>(child, 1);
     parent.simulateTo(50);
     EXPECT_EQ(first.calls, 10);
     EXPECT_EQ(second.calls, 2);
     EXPECT_EQ(childBehavior.calls, 0);
     ASSERT_EQ(parent.behaviors.size(), 2u);
-    EXPECT_EQ(parent.behaviors[0], &first);
+    EXPECT_EQ(parent.behaviors[0].get(), &first);
+}
+
+// The walk reaches every depth, each object before its children, and a
+// world made while the clock runs can start from the clock's time.
+TEST(Stepping, TheTreeStepsChildrenAndGrandchildren) {
+    int counter = 1;
+    PlexObject root("NoName", counter);
+    PlexObject* child = root.addChild(std::make_unique<PlexObject>("NoName", counter), 0, 0, 0, 0);
+    PlexObject* grandchild = child->addChild(std::make_unique<PlexObject>("NoName", counter), 0, 0, 0, 0);
+    std::vector<std::pair<const PlexObject*, uint32_t>> order;
+    class Recorder : public Behavior {
+    public:
+        std::vector<std::pair<const PlexObject*, uint32_t>>& order;
+        Recorder(PlexObject* owner, std::vector<std::pair<const PlexObject*, uint32_t>>& order)
+            : Behavior(owner), order(order) {}
+        void simulateTo(uint32_t t) override {
+            order.emplace_back(owner, t);
+            lastTime = t;
+        }
+    };
+    for (PlexObject* object : {&root, child, grandchild}) attach<Recorder>(object, order);
+    simulateTree({&root}, 30);
+    using Step = std::pair<const PlexObject*, uint32_t>;
+    EXPECT_EQ(order, (std::vector<Step>{{&root, 30}, {child, 30}, {grandchild, 30}}));
+
+    order.clear();
+    startBehavioursAt({&root}, 1000);
+    simulateTree({&root}, 1000);
+    EXPECT_TRUE(order.empty()) << "started at the clock's time, nothing is behind";
+    simulateTree({&root}, 1016);
+    EXPECT_EQ(order, (std::vector<Step>{{&root, 1016}, {child, 1016}, {grandchild, 1016}}));
+}
+
+// Children and behaviours go with their owner.
+TEST(Ownership, DestroyingAnObjectDestroysItsChildrenAndBehaviours) {
+    static int destroyed = 0;
+    class Counted : public PlexObject {
+    public:
+        explicit Counted(int& counter) : PlexObject("NoName", counter) {}
+        ~Counted() override { ++destroyed; }
+    };
+    class CountedBehavior : public Behavior {
+    public:
+        using Behavior::Behavior;
+        ~CountedBehavior() override { ++destroyed; }
+    };
+    int counter = 1;
+    auto root = std::make_unique<Counted>(counter);
+    PlexObject* child = root->addChild(std::make_unique<Counted>(counter), 0, 0, 0, 0);
+    child->addChild(std::make_unique<Counted>(counter), 0, 0, 0, 0);
+    attach<CountedBehavior>(child);
+    attach<CountedBehavior>(root.get());
+    EXPECT_EQ(child->parent, root.get());
+    root.reset();
+    EXPECT_EQ(destroyed, 5);
 }
 
 TEST(Placement, AddToWorldTurnsThenMoves) {

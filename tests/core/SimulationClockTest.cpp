@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -68,7 +69,10 @@ TEST(SimulationClock, SimulatedTimeIsSpeedupTimesRealTimeAtEveryFrameGap) {
 TEST(SimulationClock, StepsTheWorldOnlyWhenTheClockMoves) {
     int counter = 1;
     PlexObject mover("NoName", counter), other("NoName", counter);
-    RecordingBehavior moving(&mover), watching(&other);
+    // The watcher rides on a child: the clock steps children too.
+    PlexObject* carried = other.addChild(std::make_unique<PlexObject>("NoName", counter), 0, 0, 0, 0);
+    RecordingBehavior& moving = attach<RecordingBehavior>(&mover);
+    RecordingBehavior& watching = attach<RecordingBehavior>(carried);
     const std::vector<PlexObject*> world{&mover, &other};
     SimulationClock clock(1000);
 
@@ -95,14 +99,14 @@ TEST(SimulationClock, StepsTheWorldOnlyWhenTheClockMoves) {
         EXPECT_EQ(clock.lastRealTime, row.realNow);
         ASSERT_EQ(moving.times.size(), row.steps) << "at " << row.realNow;
         EXPECT_EQ(moving.times.back(), row.simulated) << "stepped to the new simulated time";
-        EXPECT_EQ(watching.times, moving.times) << "every object in the world is stepped";
+        EXPECT_EQ(watching.times, moving.times) << "every object in the world is stepped, children too";
     }
 }
 
 TEST(SimulationClock, BothClocksWrap) {
     int counter = 1;
     PlexObject mover("NoName", counter);
-    RecordingBehavior moving(&mover);
+    RecordingBehavior& moving = attach<RecordingBehavior>(&mover);
     const std::vector<PlexObject*> world{&mover};
     const struct {
         uint32_t lastReal, realNow;

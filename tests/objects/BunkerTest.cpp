@@ -40,7 +40,7 @@ TEST(BunkerTest, SweepFollowsSimulatedTime) {
         {31 * 365, 2},
     };
     Bunker bunker;
-    scan sweep(&bunker);
+    scan& sweep = attach<scan>(&bunker);
     ASSERT_EQ(bunker.behaviors.size(), 1u);
     EXPECT_EQ(sweep.sweepingUp, 1);
     for (const SweepRow& row : rows) {

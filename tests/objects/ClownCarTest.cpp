@@ -114,7 +114,7 @@ TEST(ClownCar, CornerNormalsAreTheUnscaledMeanOfTheirThreeFaces) {
 TEST(DriveAround, ShuttlesBetweenFortyAndOneHundredTwentyFacingBackwards) {
     const float x0 = 7.0f;
     PlexObject* car = objectAt(x0, 5.0f, -25.0f);
-    DriveAround drive(car, 10.0f);
+    DriveAround& drive = attach<DriveAround>(car, 10.0f);
     ASSERT_EQ(car->behaviors.size(), 1u);
 
     const struct {
@@ -147,6 +147,7 @@ TEST(DriveAround, ShuttlesBetweenFortyAndOneHundredTwentyFacingBackwards) {
 TEST(DriveAround, TurnsAtExactlyFortyAndFlipsOnlyOnEvenTurns) {
     PlexObject* car = objectAt(0, 0, 0);
     DriveAround drive(car, 10.0f);
+    EXPECT_TRUE(car->behaviors.empty()) << "making a behaviour does not attach it";
     drive.simulateTo(3999);
     EXPECT_EQ(drive.turnCount, 0);
     EXPECT_TRUE(facesAhead(*car));
@@ -163,21 +164,45 @@ TEST(DriveAround, TurnsAtExactlyFortyAndFlipsOnlyOnEvenTurns) {
     delete car;
 }
 
-TEST(DriveAround, TurningKeepsThePlaceButDropsAnyPlacedRotation) {
-    PlexObject* car = objectAt(3, 4, 5);
-    placeObject(car, 0, 0, 0, 0.3f);
-    DriveAround drive(car, 100.0f);
-    drive.simulateTo(1000);
-    EXPECT_EQ(drive.turnCount, 1);
-    EXPECT_TRUE(facesHalfTurn(*car));
-    EXPECT_NEAR(car->transform[1], 0.0f, 1e-6f);
-    EXPECT_NEAR(car->transform[5], 1.0f, 1e-6f);
-    delete car;
+// Wherever a car is turned, it drives nose first along the way it faces,
+// turns half round at 40 units, and shuttles on the same line, 40 to 120
+// units from where it started.
+TEST(DriveAround, DrivesWhereItFacesAtAnyTurn) {
+    for (float degrees : {0.0f, -90.0f, 30.0f, 135.0f, 180.0f}) {
+        PlexObject* car = objectAt(0, 0, 0);
+        placeObject(car, 3, 4, 5, degToRad(degrees));
+        Vec3 nose;
+        transformPoint(car->transform, 1, 0, 0, nose.x, nose.y, nose.z);
+        nose = Vec3(nose.x - 3, nose.y - 4, nose.z - 5);
+        DriveAround drive(car, 10.0f);
+        const struct {
+            uint32_t time;
+            float along; // units along the placed nose direction
+            bool turned;
+        } table[] = {{1000, 10, false}, {3900, 39, false}, {4000, 40, true}, {6000, 60, true},
+                     {12000, 120, true}, {14000, 100, true}, {20000, 40, true}, {24000, 80, true}};
+        uint32_t t = 0;
+        for (const auto& row : table) {
+            while (t < row.time) drive.simulateTo(t += 100);
+            const std::string where = std::to_string(degrees) + " degrees, at " + std::to_string(row.time) + " ms";
+            EXPECT_NEAR(car->transform[12], 3 + row.along * nose.x, 1e-3f) << where;
+            EXPECT_NEAR(car->transform[13], 4.0f, 1e-6f) << where;
+            EXPECT_NEAR(car->transform[14], 5 + row.along * nose.z, 1e-3f) << where;
+            // The nose points back the way it was placed once it has turned.
+            Vec3 now;
+            transformPoint(car->transform, 1, 0, 0, now.x, now.y, now.z);
+            const float sign = row.turned ? -1.0f : 1.0f;
+            EXPECT_NEAR(now.x - car->transform[12], sign * nose.x, 1e-5f) << where;
+            EXPECT_NEAR(now.z - car->transform[14], sign * nose.z, 1e-5f) << where;
+            EXPECT_NEAR(car->transform[5], 1.0f, 1e-6f) << "stays upright, " << where;
+        }
+        delete car;
+    }
 }
 
 TEST(DriveAround, AVeryLongStepGoesOneStraightLineAndTurnsOnce) {
     PlexObject* car = objectAt(10, 0, 0);
-    DriveAround drive(car, 10.0f);
+    DriveAround& drive = attach<DriveAround>(car, 10.0f);
     car->simulateTo(100000); // 1000 units in one step
     EXPECT_NEAR(car->transform[12], 1010.0f, 1e-2f);
     EXPECT_EQ(drive.turnCount, 1);
@@ -229,7 +254,8 @@ TEST(Spin, HeadingComesFromTheAbsoluteTime) {
 TEST(Spin, SameTimeSameHeadingWhateverTheSteps) {
     PlexObject* stepped = objectAt(4, 0, 0);
     PlexObject* jumped = objectAt(4, 0, 0);
-    Spin a(stepped, 0.005f), b(jumped, 0.005f);
+    attach<Spin>(stepped, 0.005f);
+    attach<Spin>(jumped, 0.005f);
     for (uint32_t t = 16; t <= 4800; t += 16) stepped->simulateTo(t);
     jumped->simulateTo(4800);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(stepped->transform[i], jumped->transform[i]) << i;
@@ -255,10 +281,10 @@ void riderAxes(ClownCar& car, Vec3& place, Vec3& forward, Vec3& up) {
 TEST(ClownCar, RiderLooksOverTheNoseWhereverTheCarTurns) {
     ClownCar spinner;
     placeObject(&spinner, 0, 5, 20, 0);
-    Spin spin(&spinner, 0.005f);
+    attach<Spin>(&spinner, 0.005f);
     ClownCar shuttle;
     placeObject(&shuttle, 0, 5, -25, 0);
-    DriveAround drive(&shuttle, 10.0f);
+    attach<DriveAround>(&shuttle, 10.0f);
     ClownCar parked;
     placeObject(&parked, 40, 5, 35, degToRad(-90.0f));
     for (uint32_t t : {0u, 16u, 1000u, 3900u, 4100u, 9000u, 13000u}) {

@@ -85,7 +85,7 @@ protected:
     }
 };
 
-const ColorTriple fire[] = {{0.7f, 0, 0}, {0.9f, 0.6f, 0}, {0.2f, 0.4f, 1.0f}};
+const std::vector<ColorTriple> fire{{0.7f, 0, 0}, {0.9f, 0.6f, 0}, {0.2f, 0.4f, 1.0f}};
 
 } // namespace
 
@@ -103,7 +103,7 @@ TEST_F(FountainBatch, DrawsWhatTheSquaresOneByOneDrew) {
     } views[] = {{"aside", {14, 11, 18}}, {"from above", {3, 40, 6}}, {"from below", {-9, -4, -12}}};
     for (const auto& kind : fountains) {
         std::srand(11);
-        ParticleSystem fountain(fire, 2, 0, 0, 0, kind.upwardDrift, kind.tilt, 300);
+        ParticleSystem fountain(fire, kind.upwardDrift, kind.tilt, 300);
         placeObject(&fountain, 0, 10, 0, 0);
         // Spread the ages: some particles spent, some reborn, most in flight.
         for (int frame = 0; frame < 15; ++frame)
@@ -136,7 +136,7 @@ TEST_F(FountainBatch, DrawsWhatTheSquaresOneByOneDrew) {
 TEST_F(FountainBatch, LitAlikeWithoutTheProgram) {
     const ShaderPair saved = ParticleSystem::shader;
     std::srand(5);
-    ParticleSystem fountain(fire, 2, 0, 0, 0, 0, 35.0f, 200);
+    ParticleSystem fountain(fire, 0, 35.0f, 200);
     placeObject(&fountain, 0, 10, 0, 0);
     for (int frame = 0; frame < 10; ++frame)
         for (int i = 0; i < fountain.particleCount; ++i) fountain.advanceParticle(fountain.particles[i]);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const ColorTriple red[] = {{1, 0, 0}};
+const std::vector<ColorTriple> red{{1, 0, 0}};
 
 // Lit without the program, red drops to about 0.6 of full.
 bool isRed(const int c[3]) { return c[0] > 120 && c[1] < 60 && c[2] < 60; }
@@ -32,7 +32,7 @@ protected:
 
     // One red particle that stays where it is with the life given.
     static ParticleSystem* stillParticle(float life) {
-        ParticleSystem* system = new ParticleSystem(red, 0, 0, 0, 0, 1, 0.0f, 1);
+        ParticleSystem* system = new ParticleSystem(red, 1, 0.0f, 1);
         Particle& p = system->particles[0];
         p.life = life;
         p.fade = 0.0f;
@@ -112,8 +112,8 @@ TEST_F(ParticleView, NotDrawnAtThreeTenthsOfLifeAndFadingAbove) {
 
 TEST_F(ParticleView, AFreshSystemMovesEachParticleOnceADrawnFrame) {
     ViewHarness harness;
-    const ColorTriple colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    ParticleSystem* system = new ParticleSystem(colours, 2, 0, 0, 0, 0, 0.0f, 100);
+    const std::vector<ColorTriple> colours{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    ParticleSystem* system = new ParticleSystem(colours, 0, 0.0f, 100);
     addToWorld(system, 0, 10, 0, 0);
     std::vector<Vec3> velocity;
     for (int i = 0; i < 100; ++i) velocity.push_back(system->particles[i].velocity);

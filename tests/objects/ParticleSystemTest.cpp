@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
-const ColorTriple threeColours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+const std::vector<ColorTriple> threeColours{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+const std::vector<ColorTriple> twoColours{{1, 0, 0}, {0, 1, 0}};
 
 int colourIndexOf(const Particle& p) {
     for (int i = 0; i < 3; ++i)
@@ -34,13 +36,11 @@ void expectVec(const Vec3& v, float x, float y, float z, const std::string& what
 
 TEST(ParticleSystem, KeepsItsArgumentsAndTakesTheNextSharedName) {
     const int n = sharedNameCounter;
-    ParticleSystem system(threeColours, 2, -10, 15, -10, 1, 12.5f, 7);
+    ParticleSystem system(threeColours, 1, 12.5f, 7);
     EXPECT_EQ(system.name, "NoName-" + std::to_string(n));
-    EXPECT_EQ(system.colours, threeColours);
+    ASSERT_EQ(system.colours.size(), 3u);
     EXPECT_EQ(system.lastColourIndex, 2);
-    EXPECT_EQ(system.spareX, -10.0f);
-    EXPECT_EQ(system.spareY, 15.0f);
-    EXPECT_EQ(system.spareZ, -10.0f);
+    EXPECT_EQ(system.spread, 1.0f);
     EXPECT_EQ(system.upwardDrift, 1);
     EXPECT_EQ(system.tilt, 12.5f);
     EXPECT_EQ(system.particleCount, 7);
@@ -56,7 +56,7 @@ TEST(ParticleSystem, KeepsItsArgumentsAndTakesTheNextSharedName) {
 TEST(ParticleSystem, BirthDrawsRandomNumbersInTheFixedOrder) {
     const unsigned seed = 4242;
     std::srand(seed);
-    ParticleSystem system(threeColours, 2, 0, 0, 0, 0, 0.0f, 6);
+    ParticleSystem system(threeColours, 0, 0.0f, 6);
     const int after = std::rand();
 
     Replay replay(seed);
@@ -78,7 +78,7 @@ TEST(ParticleSystem, BirthDrawsRandomNumbersInTheFixedOrder) {
 TEST(ParticleSystem, UpwardDriftIsExactAndDrawsNothing) {
     const unsigned seed = 77;
     std::srand(seed);
-    ParticleSystem system(threeColours, 1, 0, 0, 0, 1, 0.0f, 5);
+    ParticleSystem system(twoColours, 1, 0.0f, 5);
     const int after = std::rand();
     Replay replay(seed);
     for (int i = 0; i < 5 * 4; ++i) replay.next(1);
@@ -92,7 +92,7 @@ TEST(ParticleSystem, UpwardDriftIsExactAndDrawsNothing) {
 
 TEST(ParticleSystem, RebirthDrawsRandomNumbersInItsOwnOrder) {
     for (int upward : {0, 1}) {
-        ParticleSystem system(threeColours, 2, 0, 0, 0, upward, 0.0f, 1);
+        ParticleSystem system(threeColours, upward, 0.0f, 1);
         Particle& p = system.particles[0];
         p.position = Vec3(3, 4, 5);
         p.life = -0.5f;
@@ -118,7 +118,7 @@ TEST(ParticleSystem, RebirthDrawsRandomNumbersInItsOwnOrder) {
 }
 
 TEST(ParticleSystem, ColoursCycleThroughBirthsAndRebirths) {
-    ParticleSystem system(threeColours, 2, 0, 0, 0, 1, 0.0f, 4);
+    ParticleSystem system(threeColours, 1, 0.0f, 4);
     const int born[] = {0, 1, 2, 0};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(colourIndexOf(system.particles[i]), born[i]) << i;
     EXPECT_EQ(system.nextColour, 1);
@@ -136,14 +136,48 @@ TEST(ParticleSystem, ColoursCycleThroughBirthsAndRebirths) {
     }
 }
 
-TEST(ParticleSystem, ALastIndexOfOneLeavesTheThirdColourOut) {
-    ParticleSystem system(threeColours, 1, 0, 0, 0, 1, 0.0f, 5);
+// The fountain keeps its own copy of its colours: the list it was made
+// from may change or go away. No colours at all give white.
+TEST(ParticleSystem, OwnsItsColours) {
+    std::vector<ColorTriple> colours = twoColours;
+    ParticleSystem system(colours, 1, 0.0f, 5);
+    colours.assign(1, ColorTriple{0, 0, 1});
     const int born[] = {0, 1, 0, 1, 0};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(colourIndexOf(system.particles[i]), born[i]) << i;
+    EXPECT_EQ(system.lastColourIndex, 1);
+
+    ParticleSystem plain({}, 1, 0.0f, 2);
+    ASSERT_EQ(plain.colours.size(), 1u);
+    EXPECT_EQ(plain.particles[1].color.r, 1.0f);
+    EXPECT_EQ(plain.particles[1].color.g, 1.0f);
+    EXPECT_EQ(plain.particles[1].color.b, 1.0f);
+}
+
+// The spread scales the speed particles are born and reborn with, and
+// draws the same random numbers whatever it is.
+TEST(ParticleSystem, SpreadScalesTheSpeedOfBirthAndRebirth) {
+    for (float spread : {0.0f, 0.5f, 2.0f}) {
+        std::srand(31);
+        ParticleSystem plain(threeColours, 1, 0.0f, 4);
+        std::srand(31);
+        ParticleSystem spreadOut(threeColours, 1, 0.0f, 4, spread);
+        for (int i = 0; i < 4; ++i) {
+            const Vec3& v = plain.particles[i].velocity;
+            expectVec(spreadOut.particles[i].velocity, v.x * spread, v.y * spread, v.z * spread,
+                      "born, spread " + std::to_string(spread));
+        }
+        std::srand(5);
+        plain.rebirthParticle(plain.particles[0]);
+        std::srand(5);
+        spreadOut.rebirthParticle(spreadOut.particles[0]);
+        const Vec3& v = plain.particles[0].velocity;
+        expectVec(spreadOut.particles[0].velocity, v.x * spread, v.y * spread, v.z * spread,
+                  "reborn, spread " + std::to_string(spread));
+    }
 }
 
 TEST(ParticleSystem, AFrameMovesByVelocityOverFiveHundredThreeHundredFiveHundred) {
-    ParticleSystem system(threeColours, 2, 0, 0, 0, 0, 0.0f, 20);
+    ParticleSystem system(threeColours, 0, 0.0f, 20);
     for (int i = 0; i < 20; ++i) {
         Particle& p = system.particles[i];
         const Vec3 v = p.velocity, d = p.drift;
@@ -157,7 +191,7 @@ TEST(ParticleSystem, AFrameMovesByVelocityOverFiveHundredThreeHundredFiveHundred
 }
 
 TEST(ParticleSystem, UpwardDriftSpeedsTheRiseByEightTenthsAFrame) {
-    ParticleSystem system(threeColours, 2, 0, 0, 0, 1, 0.0f, 1);
+    ParticleSystem system(threeColours, 1, 0.0f, 1);
     Particle& p = system.particles[0];
     p.fade = 0.0f;
     p.velocity = Vec3(5, 0, -5);
@@ -174,7 +208,7 @@ TEST(ParticleSystem, UpwardDriftSpeedsTheRiseByEightTenthsAFrame) {
 }
 
 TEST(ParticleSystem, RebornOnlyWhenLifeFallsBelowZero) {
-    ParticleSystem system(threeColours, 2, 0, 0, 0, 1, 0.0f, 1);
+    ParticleSystem system(threeColours, 1, 0.0f, 1);
     Particle& p = system.particles[0];
     p.velocity = Vec3(50, 0, 0);
     p.life = 1.0f;
@@ -203,6 +237,6 @@ TEST(ParticleSystem, VisibleWhileAliveWithMoreThanThreeTenthsOfLife) {
 }
 
 TEST(ParticleSystem, NoParticlesForANegativeCount) {
-    ParticleSystem system(threeColours, 2, 0, 0, 0, 1, 0.0f, -3);
+    ParticleSystem system(threeColours, 1, 0.0f, -3);
     EXPECT_EQ(system.particleCount, 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -51,6 +52,30 @@ TEST(Train, StartsWithTheRingOfFourPoints) {
     EXPECT_EQ(train.blinkCounter, 1);
     EXPECT_EQ(train.trackPosition, 0.0f);
     EXPECT_FALSE(train.canRide);
+}
+
+// A train keeps the points it is given (a figure of eight, say), and
+// making one leaves the random numbers alone: the same seed draws the same
+// saucer colours and fountain particles however many trains were built.
+TEST(Train, KeepsItsOwnPointsAndLeavesTheRandomNumbersAlone) {
+    const std::vector<ControlPoint> eight{{Vec3(0, 0, 0)},   {Vec3(50, 10, 50)},  {Vec3(100, 0, 0)},
+                                          {Vec3(50, 10, -50)}, {Vec3(0, 0, 0)},   {Vec3(-50, 10, 50)},
+                                          {Vec3(-100, 0, 0)}, {Vec3(-50, 10, -50)}};
+    std::srand(77);
+    const int expected = std::rand();
+    std::srand(77);
+    Train train(hoopTrack, 0, eight);
+    EXPECT_EQ(std::rand(), expected);
+    ASSERT_EQ(train.controlPoints.size(), eight.size());
+    for (size_t i = 0; i < eight.size(); ++i)
+        expectSamePoint(train.controlPoints[i].position, eight[i].position, 0.0f, "point");
+    train.rebuildTrack();
+    // Segment i runs from point i + 1 to point i + 2.
+    expectSamePoint(train.samples[0].position, eight[1].position, 1e-4f, "first sample");
+    expectSamePoint(train.samples[train.samplesPerSegment * 3].position, eight[4].position, 1e-4f, "segment 3");
+
+    Train lonely(hiddenTrack, 1, {{Vec3(1, 2, 3)}});
+    EXPECT_EQ(lonely.controlPoints.size(), 4u) << "one point is no path: the ring instead";
 }
 
 TEST(Train, TrackPassesThroughEveryControlPointAndStaysNearTheCircle) {
@@ -214,18 +239,25 @@ TEST(Train, BlinkCounterCyclesThroughZeroOnceIn2001Steps) {
     }
 }
 
-TEST(RunTrain, OneStepPer25MillisecondsWhateverTheSpeed) {
-    for (float speed : {2.0f, 50.0f}) {
+// One step per 25 ms whatever the speed; each step goes speed x 0.005 of a
+// segment, so speed 2 makes the lap of four points in 10 seconds.
+TEST(RunTrain, OneStepPer25MillisecondsOfSpeedTimesAHalfHundredth) {
+    const struct {
+        float speed;
+        float position; // after one simulated second
+    } rows[] = {{2.0f, 0.4f}, {4.0f, 0.8f}, {0.0f, 0.0f}, {-2.0f, 3.6f}};
+    for (const auto& row : rows) {
         Train train(1, 1);
-        runTrain behaviour(&train, speed);
+        runTrain& behaviour = attach<runTrain>(&train, row.speed);
         ASSERT_EQ(train.behaviors.size(), 1u);
-        EXPECT_EQ(behaviour.speed, speed);
         for (uint32_t t = 16; t <= 1000; t += 16) train.simulateTo(t);
         // Steps at 0, 25, ..., 975: the behaviour stands at 1000.
         EXPECT_EQ(behaviour.lastTime, 1000u);
-        EXPECT_NEAR(train.trackPosition, 0.4f, 1e-4f) << speed;
+        EXPECT_NEAR(train.trackPosition, row.position, 1e-4f) << row.speed;
         EXPECT_EQ(train.blinkCounter, 41);
     }
+    // The town's speed steps exactly as a plain step does.
+    EXPECT_EQ(runTrain::segmentsPerSpeed * 2.0f, 0.01f);
 }
 
 TEST(Train, RiderTravelsWithTheVehicleAndLooksAheadAndDown) {

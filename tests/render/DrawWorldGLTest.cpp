@@ -55,11 +55,11 @@ protected:
 };
 
 TEST_F(Traversal, DrawsInListOrderWithChildrenInTheirParentsFrame) {
-    RecordingObject a("a"), b("b"), child("c");
+    RecordingObject a("a"), b("b");
     a.makeTexture();
     placeObject(&a, 10, 0, 0, 0);
     placeObject(&b, 0, 0, -7, 0);
-    a.addChild(&child, 0, 5, 0, 0);
+    a.addChild(std::make_unique<RecordingObject>("c"), 0, 5, 0, 0);
     std::vector<PlexObject*> list = {&a, &b};
     DrawContext context;
     drawObjects(list, context);
@@ -82,8 +82,8 @@ TEST_F(Traversal, DrawsInListOrderWithChildrenInTheirParentsFrame) {
 }
 
 TEST_F(Traversal, SkipsTheCameraAndItsChildren) {
-    RecordingObject camera("cam"), child("child"), other("other");
-    camera.addChild(&child, 0, 0, 0, 0);
+    RecordingObject camera("cam"), other("other");
+    camera.addChild(std::make_unique<RecordingObject>("child"), 0, 0, 0, 0);
     std::vector<PlexObject*> list = {&camera, &other};
     DrawContext context;
     context.camera = &camera;
@@ -114,7 +114,6 @@ TEST_F(Traversal, SkipsOnlyWhatIsWhollyOutOfSightAndStillVisitsItsChildren) {
     gluPerspective(90.0, 1.0, 1.0, 1000.0);
     glMatrixMode(GL_MODELVIEW);
     ReachingObject ahead("ahead", 5), behind("behind", 5), edge("edge", 30), far("far", 5);
-    ReachingObject childOfBehind("childOfBehind", 5), lostChild("lostChild", 5);
     RecordingObject noReach("noReach");
     placeObject(&ahead, 0, 0, -50, 0);
     placeObject(&behind, 0, 0, 50, 0);
@@ -123,8 +122,8 @@ TEST_F(Traversal, SkipsOnlyWhatIsWhollyOutOfSightAndStillVisitsItsChildren) {
     placeObject(&far, 0, 0, -2000, 0);
     placeObject(&noReach, 0, 0, 50, 0);
     // The behind object's child stands in front of the eye: 100 from its parent.
-    behind.addChild(&childOfBehind, 0, 0, -100, 0);
-    behind.addChild(&lostChild, 0, 0, 10, 0);
+    behind.addChild(std::make_unique<ReachingObject>("childOfBehind", 5), 0, 0, -100, 0);
+    behind.addChild(std::make_unique<ReachingObject>("lostChild", 5), 0, 0, 10, 0);
     std::vector<PlexObject*> list = {&ahead, &behind, &edge, &far, &noReach};
 
     auto drawnIn = [&](DrawContext& context) {

@@ -147,9 +147,8 @@ private:
     void resize(std::vector<PlexObject*>& list) {
         for (PlexObject*& object : list) {
             if (auto* fountain = dynamic_cast<ParticleSystem*>(object)) {
-                auto* copy = new ParticleSystem(fountain->colours, fountain->lastColourIndex, fountain->spareX,
-                                                fountain->spareY, fountain->spareZ, fountain->upwardDrift,
-                                                fountain->tilt, particles);
+                auto* copy = new ParticleSystem(fountain->colours, fountain->upwardDrift, fountain->tilt, particles,
+                                                fountain->spread);
                 copy->transform = fountain->transform;
                 copy->slowdown = fountain->slowdown;
                 replaced.push_back({&object, object, copy});
