@@ -33,6 +33,14 @@ void sightsListChanged(Fl_Widget* widget, void*) {
     panel->followButton->value(0);
 }
 
+// The close box ends the program. The toolkit also calls a window's callback
+// for an Escape that no widget took; Escape only steps back (see
+// handleProgramKey), it never quits.
+void windowCallback(Fl_Widget* window, void*) {
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    window->hide();
+}
+
 void flyPressed(Fl_Widget* widget, void*) {
     ControlPanel* panel = panelOf(widget);
     panel->followButton->value(0);
@@ -87,6 +95,7 @@ Fl_Button* toggleButton(int x, int y, int w, int h, const char* label, int initi
 ControlPanel::ControlPanel() {
     window = new Fl_Double_Window(931, 616, "Plexton!");
     window->user_data(this);
+    window->callback(windowCallback, this);
 
     view = new TownViewWidget(5, 5, 760, 605);
     view->box(FL_NO_BOX);
@@ -223,6 +232,12 @@ void toggleFullScreen(ControlPanel& panel) {
     panel.notes->place();
 }
 
+void quitProgram(ControlPanel& panel) {
+    // The event loop ends once no window is left.
+    panel.window->hide();
+    while (Fl_Window* window = Fl::first_window()) window->hide();
+}
+
 bool handleProgramKey(ControlPanel& panel, int key) {
     switch (key) {
     case FL_F + 1:
@@ -232,8 +247,13 @@ bool handleProgramKey(ControlPanel& panel, int key) {
         toggleFullScreen(panel);
         return true;
     case FL_Escape:
-        if (!isFullScreen(panel)) return false;
-        toggleFullScreen(panel);
+        // Back out of whatever covers the town; never a way out of the program.
+        if (isFullScreen(panel)) toggleFullScreen(panel);
+        panel.notes->hideKeys();
+        return true;
+    case 'q':
+        if (!Fl::event_state(FL_CTRL)) return false;
+        quitProgram(panel);
         return true;
     case FL_F + 12:
         panel.view->screenshotRequested = true;

@@ -35,6 +35,9 @@ struct ControlPanel {
 // Full screen and back; the panel stays beside the view and usable.
 void toggleFullScreen(ControlPanel& panel);
 bool isFullScreen(const ControlPanel& panel);
+// Closes every window, which ends the event loop and the program.
+void quitProgram(ControlPanel& panel);
 // The program's own keys: F1 the keys table, F11 full screen, Escape back
-// from full screen, F12 a screenshot. True when the key was one of them.
+// from full screen and the keys table, F12 a screenshot, Ctrl+Q quit. True
+// when the key was one of them.
 bool handleProgramKey(ControlPanel& panel, int key);

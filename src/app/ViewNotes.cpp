@@ -19,8 +19,10 @@ const KeyRow keyRows[] = {
     {"C", "headlamp"},
     {"arrows on the map", "pan the map"},
     {"F1", "this table"},
-    {"F11, Escape", "full screen and back"},
+    {"F11", "full screen and back"},
+    {"Escape", "leave full screen, hide this table"},
     {"F12", "save a screenshot"},
+    {"Ctrl+Q", "quit"},
 };
 const int keyRowCount = static_cast<int>(sizeof keyRows / sizeof keyRows[0]);
 
@@ -121,6 +123,10 @@ void ViewNotes::toggleKeys() {
     }
     place();
     keys->show();
+}
+
+void ViewNotes::hideKeys() {
+    if (keys) keys->hide();
 }
 
 bool ViewNotes::keysShown() const { return keys && keys->visible(); }

@@ -24,6 +24,7 @@ public:
     ViewNotes(Fl_Window* window, Fl_Widget* view);
 
     void toggleKeys();
+    void hideKeys();
     bool keysShown() const;
     // Shown in the view's lower left corner for the given seconds.
     void showHint(const std::string& text, double seconds);

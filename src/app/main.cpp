@@ -38,6 +38,6 @@ int main(int argc, char** argv) {
     // A first-time user learns where the keys are listed.
     program.panel->notes->showHint("F1: keys", 6.0);
     Fl::run();
-    // The window was closed.
-    return 1;
+    // The window was closed, or Ctrl+Q closed it: a normal end.
+    return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on the display: its window is titled "Plexton!", holding
 # Space for a second flies the eye about 100 units forward, and closing the
-# window ends the process with status 1.
+# window ends the process with status 0.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,5 +34,5 @@ status=0
 for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid" || status=$?
 pid=""
-[ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
 echo "PASS"

@@ -33,5 +33,5 @@ created=$(grep -c '^Created texture' "$log" || true)
 status=0
 wait "$pid" || status=$?
 pid=""
-[ "$status" -eq 1 ] || fail "exit status $status through the launcher, expected 1"
+[ "$status" -eq 0 ] || fail "exit status $status through the launcher, expected 0"
 echo "PASS"

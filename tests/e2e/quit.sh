@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Ending the program on the real window: Escape never quits, neither from
+# the view nor from a control the user tabbed to, and it hides the keys
+# table; Ctrl+Q quits with status 0, from the view and from a control.
+# (Closing the window: fly_and_close.sh.)
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+cd "$build"
+use_work_folder
+# The keys table's dark background, exactly rgb(20, 24, 40): nothing in the
+# daylight town has that colour, so counting it tells whether the table is
+# up, whatever moves behind it.
+table_area=420x300+175+150
+table_pixels() {
+  convert "$1" -crop "$table_area" +repage -fill white -opaque 'rgb(20,24,40)' \
+    -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# wait_for_end: sets status to the program's exit status once it ended,
+# within ten seconds.
+wait_for_end() {
+  for _ in $(seq 1 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2> /dev/null && fail "the program is still running"
+  status=0
+  wait "$pid" || status=$?
+  pid=""
+}
+
+for from in view control; do
+  start_plexton "$log" ./plexton --speedup 0
+  # A click in the view gives it the keyboard; Tab moves on to a control.
+  xdotool mousemove --window "$window" 400 300 click 1
+  sleep 0.5
+  if [ "$from" = control ]; then
+    xdotool key Tab
+    sleep 0.3
+  fi
+  xdotool key Escape
+  sleep 1
+  kill -0 "$pid" 2> /dev/null || fail "Escape from the $from ended the program"
+
+  xdotool key F1
+  sleep 1
+  shot "$work/table-$from.png"
+  xdotool key Escape
+  sleep 1
+  shot "$work/hidden-$from.png"
+  shown=$(table_pixels "$work/table-$from.png")
+  hidden=$(table_pixels "$work/hidden-$from.png")
+  echo "from the $from: table background in $shown pixels with the table up, $hidden after Escape"
+  [ "$shown" -gt 40000 ] || fail "F1 did not show the keys table ($shown pixels)"
+  [ "$hidden" -lt 100 ] || fail "Escape did not hide the keys table ($hidden pixels)"
+  kill -0 "$pid" 2> /dev/null || fail "Escape ended the program"
+
+  xdotool key ctrl+q
+  wait_for_end
+  [ "$status" -eq 0 ] || fail "Ctrl+Q from the $from: exit status $status, expected 0"
+done
+[ -z "$(alert_windows)" ] || fail "an alert opened"
+echo "PASS"
