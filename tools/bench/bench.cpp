@@ -8,7 +8,7 @@
 // frames paced. Run it from the build directory, where the textures and
 // shaders are found.
 //
-//   plexton-bench [--breakdown] [--sweep] [frames]        (default 200)
+//   plexton-bench [--breakdown] [--sweep] [--samples N] [frames]   (default 200; --help)
 //
 // --breakdown adds a table of what each kind of object costs the frame,
 // --sweep the town's frame time with more and more particles per fountain;
@@ -26,6 +26,7 @@
 
 #include "app/ControlPanel.h"
 #include "app/ProgramEntry.h"
+#include "app/ToolArguments.h"
 #include "app/TownViewWidget.h"
 #include "cameras/FlyCamera.h"
 #include "cameras/Map.h"
@@ -376,38 +377,49 @@ void printAllocationSites(int frames) {
     if (traceOverflow) std::printf("  (%lu calls not recorded: table full)\n", traceOverflow);
 }
 
+const char* toolName = "plexton-bench";
+
+const char* usage =
+    "usage: plexton-bench [options] [FRAMES]\n"
+    "Draws the whole town and an empty world through the real view, in turn,\n"
+    "and prints frame times (medians of three rounds), heap allocations per\n"
+    "frame and the time to the first frame. The last line is always\n"
+    "  town_ms=... empty_ms=... allocs_per_frame=... first_frame_ms=... samples=...\n"
+    "  multisampled_ms=... single_sampled_ms=... cpu_percent=...\n"
+    "(on one line) for scripts to read. Run it where the program finds its\n"
+    "textures and shaders, on a display.\n"
+    "\n"
+    "  FRAMES          frames measured, 1 to 1000000 (default 200)\n"
+    "  --breakdown     add what each kind of object costs the frame\n"
+    "  --sweep         add the frame time with 100 to 3000 particles per fountain\n"
+    "  --samples N     samples per pixel for smooth edges, 0 to 32 (default 4)\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "PLEXTON_BENCH_TRACE=1 lists where the measured frames' allocations come from.\n";
+
 struct Options {
     int frames = 200;
     bool breakdown = false;
     bool sweep = false;
     int samples = defaultSamples;
+    bool help = false, version = false;
 };
 
-// False when an argument is neither a known option nor a frame count.
-bool readOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--breakdown") == 0) {
-            options.breakdown = true;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--sweep") == 0) {
-            options.sweep = true;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--samples") == 0) {
-            if (i + 1 >= argc) return false;
-            char* end = nullptr;
-            long samples = std::strtol(argv[++i], &end, 10);
-            if (end == argv[i] || *end != '\0' || samples < 0 || samples > 32) return false;
-            options.samples = static_cast<int>(samples);
-            continue;
-        }
-        char* end = nullptr;
-        long frames = std::strtol(argv[i], &end, 10);
-        if (end == argv[i] || *end != '\0' || frames < 1 || frames > 1000000) return false;
-        options.frames = static_cast<int>(frames);
+// False, with the one-line message in args, on a word the tool cannot use.
+bool readOptions(ToolArguments& args, Options& options) {
+    while (args.next()) {
+        if (args.is("--help") || args.is("-h")) args.flag(options.help);
+        else if (args.is("--version")) args.flag(options.version);
+        else if (args.is("--breakdown")) args.flag(options.breakdown);
+        else if (args.is("--sweep")) args.flag(options.sweep);
+        else if (args.is("--samples")) args.whole(0, 32, options.samples);
+        else if (args.plain()) {
+            long long frames = 0;
+            if (args.plainWholeNumber("the frame count", 1, 1000000, frames)) options.frames = static_cast<int>(frames);
+        } else args.unknown();
     }
-    return true;
+    return !args.failed();
 }
 
 } // namespace
@@ -415,10 +427,18 @@ bool readOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Clock::time_point mainStart = Clock::now();
     Options options;
-    if (!readOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: plexton-bench [--breakdown] [--sweep] [--samples N] [frames]   "
-                             "(frames a whole number from 1 to 1000000)\n");
+    ToolArguments args(toolName, argc, argv);
+    if (!readOptions(args, options)) {
+        std::fputs(args.message().c_str(), stderr);
         return 2;
+    }
+    if (options.help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s %s\n", toolName, programVersion());
+        return 0;
     }
     const int frames = options.frames;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

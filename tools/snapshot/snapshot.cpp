@@ -5,6 +5,7 @@
 // from run to run.
 #include "app/ControlPanel.h"
 #include "app/ProgramEntry.h"
+#include "app/ToolArguments.h"
 #include "app/TownViewWidget.h"
 #include "cameras/FlyCamera.h"
 #include "cameras/Map.h"
@@ -22,7 +23,7 @@
 #include <FL/Fl_Value_Slider.H>
 
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,11 @@ namespace {
 const char* usage =
     "usage: plexton-snapshot --out FILE.png [options]\n"
     "       plexton-snapshot --out FILE.webp --frames N --every MS [options]\n"
+    "Draws the town through the real view at a chosen simulated time and writes\n"
+    "the picture; the same options always give the same file. The name's ending\n"
+    "chooses the format: .png for a picture, .webp for an animation.\n"
+    "\n"
+    "  --out FILE         the file to write, ending in .png or .webp\n"
     "  --time MS          simulated milliseconds to step to, 16 at a time (default 0)\n"
     "  --hour H           time of day, 0 to 24 (default 9)\n"
     "  --fov DEGREES      field of view, 1 to 180 (default 45)\n"
@@ -45,14 +51,17 @@ const char* usage =
     "                     (default the view's)\n"
     "  --seed S           random seed, set after the town is built (default 1)\n"
     "  --cull 0|1         back-face culling (default 1)\n"
-    "  --camera fly|map|follow   (default fly)\n"
+    "  --camera fly|map|follow   (default fly; follow with --follow)\n"
     "  --eye X,Y,Z        fly camera position (default 0,10,0)\n"
     "  --yaw R --pitch R  fly camera angles in radians (default 0)\n"
-    "  --pan X,Y          map pan (default 0,0)\n"
-    "  --follow NAME      object followed by the follow camera, e.g. NoName-32\n"
+    "  --pan X,Y          map pan (default: the town in the middle)\n"
+    "  --follow LINE      follow the \"view\" line of that text, e.g. car-32\n"
     "  --ride LINE        ride the \"view\" line of that text, e.g. saucer-28\n"
     "  --sight LINE       look at the \"sights\" line of that text, e.g. bunker-27\n"
-    "  --samples N        samples per pixel for smooth edges, 0 for none (default 4)\n";
+    "  --samples N        samples per pixel for smooth edges, 0 for none (default 4)\n"
+    "  --help, --version  print this help or the version and exit\n";
+
+const char* toolName = "plexton-snapshot";
 
 struct Options {
     std::string out;
@@ -63,87 +72,103 @@ struct Options {
     long cull = 1;
     std::string camera = "fly";
     float eye[3] = {0, 10, 0};
-    float yaw = 0, pitch = 0;
+    double yaw = 0, pitch = 0;
+    bool panGiven = false;
     float pan[2] = {0, 0};
     std::string follow;
     std::string ride, sight;
     int samples = defaultSamples;
     unsigned long every = 0;
     long width = 0;
+    bool help = false, version = false;
 };
 
-bool endsWith(const std::string& text, const char* end) {
-    const size_t n = std::strlen(end);
-    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+// The formats --out can write, by the name's ending, whatever its case.
+enum class OutFormat { none, png, webp };
+
+OutFormat formatOf(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto endsWith = [&](const char* end) {
+        const size_t n = std::strlen(end);
+        return lower.size() > n && lower.compare(lower.size() - n, n, end) == 0;
+    };
+    if (endsWith(".png")) return OutFormat::png;
+    if (endsWith(".webp")) return OutFormat::webp;
+    return OutFormat::none;
 }
 
-bool parseNumber(const char* text, double& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text, &end);
-    return errno == 0 && end != text && *end == '\0';
-}
-
-bool parseFloats(const char* text, float* values, int count) {
-    std::string rest = text;
-    for (int i = 0; i < count; ++i) {
-        size_t comma = rest.find(',');
-        if ((i < count - 1) != (comma != std::string::npos)) return false;
-        double value;
-        if (!parseNumber(rest.substr(0, comma).c_str(), value)) return false;
-        values[i] = static_cast<float>(value);
-        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+// Reads every word; false, with the one-line message in args, on a problem.
+bool parseOptions(ToolArguments& args, Options& options) {
+    while (args.next()) {
+        if (args.is("--help") || args.is("-h")) args.flag(options.help);
+        else if (args.is("--version")) args.flag(options.version);
+        else if (args.is("--out")) args.text("a file name ending in .png or .webp", options.out);
+        else if (args.is("--time")) args.whole(0, 4294967295.0, options.time);
+        else if (args.is("--hour")) args.number(0, 24, options.hour);
+        else if (args.is("--fov")) args.number(1, 180, options.fov);
+        else if (args.is("--frames")) args.whole(1, 100000, options.frames);
+        else if (args.is("--seed")) args.whole(0, 4294967295.0, options.seed);
+        else if (args.is("--cull")) args.whole(0, 1, options.cull);
+        else if (args.is("--camera")) args.choice({"fly", "map", "follow"}, options.camera);
+        else if (args.is("--eye")) args.numbers(3, "X,Y,Z", options.eye);
+        else if (args.is("--yaw")) args.number(-1000, 1000, options.yaw);
+        else if (args.is("--pitch")) args.number(-1000, 1000, options.pitch);
+        else if (args.is("--pan")) options.panGiven = args.numbers(2, "X,Y", options.pan);
+        else if (args.is("--follow")) args.text("a line of the \"view\" list, e.g. car-32", options.follow);
+        else if (args.is("--ride")) args.text("a line of the \"view\" list, e.g. saucer-28", options.ride);
+        else if (args.is("--sight")) args.text("a line of the \"sights\" list, e.g. bunker-27", options.sight);
+        else if (args.is("--samples")) args.whole(0, 32, options.samples);
+        else if (args.is("--every")) args.whole(1, 60000, options.every);
+        else if (args.is("--width")) args.whole(16, 4096, options.width);
+        else args.unknown();
     }
-    return true;
-}
+    if (args.failed() || options.help || options.version) return !args.failed();
 
-bool parseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string name = argv[i];
-        if (i + 1 >= argc) return false;
-        const char* value = argv[++i];
-        double number = 0;
-        bool numeric = parseNumber(value, number);
-        if (name == "--out") options.out = value;
-        else if (name == "--time" && numeric && number >= 0 && number <= 4294967295.0) options.time = static_cast<unsigned long>(number);
-        else if (name == "--hour" && numeric && number >= 0 && number <= 24) options.hour = number;
-        else if (name == "--fov" && numeric && number >= 1 && number <= 180) options.fov = number;
-        else if (name == "--frames" && numeric && number >= 1 && number <= 100000) options.frames = static_cast<long>(number);
-        else if (name == "--seed" && numeric && number >= 0 && number <= 4294967295.0) options.seed = static_cast<unsigned long>(number);
-        else if (name == "--cull" && numeric && (number == 0 || number == 1)) options.cull = static_cast<long>(number);
-        else if (name == "--camera" && (std::strcmp(value, "fly") == 0 || std::strcmp(value, "map") == 0 || std::strcmp(value, "follow") == 0)) options.camera = value;
-        else if (name == "--eye" && parseFloats(value, options.eye, 3)) {}
-        else if (name == "--yaw" && numeric) options.yaw = static_cast<float>(number);
-        else if (name == "--pitch" && numeric) options.pitch = static_cast<float>(number);
-        else if (name == "--pan" && parseFloats(value, options.pan, 2)) {}
-        else if (name == "--follow") options.follow = value;
-        else if (name == "--samples" && numeric && number >= 0 && number <= 32 && number == static_cast<int>(number)) options.samples = static_cast<int>(number);
-        else if (name == "--ride") options.ride = value;
-        else if (name == "--sight") options.sight = value;
-        else if (name == "--every" && numeric && number >= 1 && number <= 60000) options.every = static_cast<unsigned long>(number);
-        else if (name == "--width" && numeric && number >= 16 && number <= 4096) options.width = static_cast<long>(number);
-        else return false;
-    }
-    if (options.out.empty()) return false;
-    if (options.camera == "follow" && options.follow.empty()) return false;
+    if (options.out.empty()) args.fail("--out FILE is needed (plexton-snapshot --help lists the options)");
+    else if (formatOf(options.out) == OutFormat::none)
+        args.fail("--out cannot write \"" + options.out + "\": the name must end in .png or .webp");
     // An animation needs its frame spacing; a picture has none.
-    if (endsWith(options.out, ".webp") != (options.every != 0)) return false;
-    if (options.width != 0 && options.every == 0) return false;
-    return true;
+    else if (formatOf(options.out) == OutFormat::webp && options.every == 0)
+        args.fail("--out " + options.out + " is an animation: give --every MS (and --frames N)");
+    else if (formatOf(options.out) == OutFormat::png && options.every != 0)
+        args.fail("--every is for a .webp animation, not " + options.out);
+    else if (options.width != 0 && options.every == 0) args.fail("--width is for a .webp animation");
+    else if (!options.follow.empty() && options.camera != "fly" && options.camera != "follow")
+        args.fail("--follow goes with --camera follow, not --camera " + options.camera);
+    else if (options.camera == "follow" && options.follow.empty()) args.fail("--camera follow needs --follow LINE");
+    else if (!options.follow.empty() && (!options.ride.empty() || !options.sight.empty()))
+        args.fail("--follow, --ride and --sight each choose the camera: give one");
+    else if (!options.ride.empty() && !options.sight.empty())
+        args.fail("--ride and --sight each choose the camera: give one");
+    if (!options.follow.empty()) options.camera = "follow";
+    return !args.failed();
 }
 
-PlexObject* findByName(const std::vector<PlexObject*>& list, const std::string& name) {
-    for (PlexObject* object : list) {
-        if (object->name == name) return object;
-        if (PlexObject* child = findByName(object->children, name)) return child;
-    }
-    return nullptr;
+// The texts of a list's lines, in order.
+std::vector<std::string> lineTexts(Fl_Browser* list) {
+    std::vector<std::string> texts;
+    for (int line = 1; line <= list->size(); ++line) texts.push_back(list->text(line));
+    return texts;
 }
 
 int lineWithText(Fl_Browser* list, const std::string& text) {
     for (int line = 1; line <= list->size(); ++line)
         if (text == list->text(line)) return line;
     return 0;
+}
+
+// Selects the line of a list as a click would; an unknown text is refused
+// with the list's lines.
+bool pickLine(Fl_Browser* list, const char* option, const char* listName, const std::string& text) {
+    const int line = lineWithText(list, text);
+    if (line == 0) {
+        std::fprintf(stderr, "%s: %s takes a line of the \"%s\" list (%s), not \"%s\"\n", toolName, option, listName,
+                     joinedList(lineTexts(list)).c_str(), text.c_str());
+        return false;
+    }
+    list->select(line);
+    return true;
 }
 
 void reportAlert(const char* text) { std::fprintf(stderr, "alert: %s\n", text); }
@@ -153,9 +178,18 @@ void reportAlert(const char* text) { std::fprintf(stderr, "alert: %s\n", text); 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
-    if (!parseOptions(argc, argv, options)) {
-        std::fputs(usage, stderr);
+    ToolArguments args(toolName, argc, argv);
+    if (!parseOptions(args, options)) {
+        std::fputs(args.message().c_str(), stderr);
         return 2;
+    }
+    if (options.help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s %s\n", toolName, programVersion());
+        return 0;
     }
     // No event loop runs here to show dialogs; alerts go to the error stream.
     setAlertHandler(reportAlert);
@@ -169,35 +203,21 @@ int main(int argc, char** argv) {
     panel->fovSlider->value(options.fov);
     panel->backfaceCullButton->value(static_cast<int>(options.cull));
     program.flyCamera->position = Vec3(options.eye[0], options.eye[1], options.eye[2]);
-    program.flyCamera->yaw = options.yaw;
-    program.flyCamera->pitch = options.pitch;
+    program.flyCamera->yaw = static_cast<float>(options.yaw);
+    program.flyCamera->pitch = static_cast<float>(options.pitch);
+    // Lines picked from the lists as clicks would pick them.
     if (options.camera == "map") {
-        program.map->panX = options.pan[0];
-        program.map->panY = options.pan[1];
+        if (options.panGiven) {
+            program.map->panX = options.pan[0];
+            program.map->panY = options.pan[1];
+        }
         panel->viewList->select(1);
     } else if (options.camera == "follow") {
-        PlexObject* target = findByName(worldObjects, options.follow);
-        if (!target) {
-            std::fprintf(stderr, "no object named %s\n", options.follow.c_str());
-            return 2;
-        }
-        // Followed the way the panel does it: a selected "view" line with "Follow" on.
-        panel->viewList->add(target->name.c_str(), target);
-        panel->viewList->select(panel->viewList->size());
+        if (!pickLine(panel->viewList, "--follow", "view", options.follow)) return 2;
         panel->followButton->value(1);
     }
-
-    // A line picked from a list, as a click on it would.
-    if (!options.ride.empty() || !options.sight.empty()) {
-        Fl_Browser* list = options.ride.empty() ? panel->sightsList : panel->viewList;
-        const std::string& text = options.ride.empty() ? options.sight : options.ride;
-        int line = lineWithText(list, text);
-        if (line == 0) {
-            std::fprintf(stderr, "no line %s in the %s list\n", text.c_str(), options.ride.empty() ? "sights" : "view");
-            return 2;
-        }
-        list->select(line);
-    }
+    if (!options.ride.empty() && !pickLine(panel->viewList, "--ride", "view", options.ride)) return 2;
+    if (!options.sight.empty() && !pickLine(panel->sightsList, "--sight", "sights", options.sight)) return 2;
 
     panel->window->show();
     for (int i = 0; i < 200 && !view->visible(); ++i) Fl::wait(0.01);
