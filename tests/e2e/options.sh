@@ -46,14 +46,15 @@ town.png|"town.png"
 CASES
 
 # The sliders start where the options say: the view is drawn at night with
-# a narrow field of view. Compared with pictures of the same place drawn at
-# about the same simulated time, with and without the narrow view.
-start_plexton "$log" ./plexton --hour 21 --fov 30
+# a narrow field of view. Compared with pictures of the same place drawn with
+# and without the narrow view; speed-up 0 holds the town at its start, so
+# the window shows simulated time 0 however long the machine takes.
+start_plexton "$log" ./plexton --hour 21 --fov 30 --speedup 0
 shot "$work/window.png"
 convert "$work/window.png" -crop 760x605+5+5 +repage "$work/view.png"
 stop_plexton
-./plexton-snapshot --out "$work/narrow.png" --hour 21 --fov 30 --time 2000 --frames 5 > /dev/null 2>&1
-./plexton-snapshot --out "$work/wide.png" --hour 21 --fov 45 --time 2000 --frames 5 > /dev/null 2>&1
+./plexton-snapshot --out "$work/narrow.png" --hour 21 --fov 30 --frames 5 > /dev/null 2>&1
+./plexton-snapshot --out "$work/wide.png" --hour 21 --fov 45 --frames 5 > /dev/null 2>&1
 near=$(compare -metric AE -fuzz 8% "$work/view.png" "$work/narrow.png" null: 2>&1 || true)
 far=$(compare -metric AE -fuzz 8% "$work/view.png" "$work/wide.png" null: 2>&1 || true)
 echo "pixels unlike the picture at field of view 30: $near; at 45: $far"
