@@ -5,15 +5,11 @@
 #include "app/TownViewWidget.h"
 #include "cameras/FlyCamera.h"
 #include "cameras/Map.h"
+#include "core/DataDirectories.h"
 #include "render/SearchPaths.h"
 #include "render/ImageDecode.h"
 
-void fillSearchPaths() {
-    for (const char* directory : {".", "..", "Textures/signs", "../Textures/signs", "Textures/Textures",
-                                  "../Textures/Textures", "Textures/Objects", "../Textures/Objects"})
-        textureSearchPaths.push_back(directory);
-    for (const char* directory : {"Shaders", "../Shaders"}) shaderSearchPaths.push_back(directory);
-}
+void fillSearchPaths() { fillSearchPathsFrom(dataDirectories()); }
 
 Program startProgram(int samples) {
     limitImageSizes();
