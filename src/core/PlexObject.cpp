@@ -1,5 +1,7 @@
 #include "core/PlexObject.h"
 
+#include "core/BehaviorStepping.h"
+
 #include <cstdio>
 
 int sharedNameCounter = 1;
@@ -24,15 +26,7 @@ PlexObject::~PlexObject() {
 }
 
 void PlexObject::simulateTo(uint32_t t) {
-    for (const std::unique_ptr<Behavior>& behavior : behaviors) {
-        if (behavior->lastTime >= t) continue;
-        int calls = 0;
-        while (behavior->lastTime < t && calls < 10) {
-            behavior->simulateTo(t);
-            ++calls;
-        }
-        if (calls > 8) std::printf("Warning! stuck behavior!\n");
-    }
+    for (const std::unique_ptr<Behavior>& behavior : behaviors) stepBehavior(*behavior, t);
 }
 
 void PlexObject::render(DrawContext&) {}

@@ -48,7 +48,7 @@ const char* const stuckWarning = "Warning! stuck behavior!";
 
 class ViewClock : public ShippedShadersTest {};
 
-TEST_F(ViewClock, StartUpTimeIsNotSimulatedButARealStallStillWarns) {
+TEST_F(ViewClock, StartUpTimeIsNotSimulatedAndALaterStallIsCaughtUp) {
     FakeInput input;
     PlexObject saucer("NoName", sharedNameCounter);
     attach<FixedStepBehavior>(&saucer);
@@ -73,10 +73,13 @@ TEST_F(ViewClock, StartUpTimeIsNotSimulatedButARealStallStillWarns) {
     EXPECT_EQ(printed.find(stuckWarning), std::string::npos) << printed;
     EXPECT_EQ(view->clock.simulatedTime - simulatedBefore, 160u) << "the clock starts with the first frame on the screen";
 
-    // A real stall of two seconds later on still warns.
+    // A stall of two seconds later on is caught up in full at the next
+    // frame: the behaviour is not stuck, so nothing warns.
     FakeInput::now() += 2000;
     printed = captureStdout([&] { view->advanceClock(); });
-    EXPECT_NE(printed.find(stuckWarning), std::string::npos);
+    EXPECT_EQ(printed.find(stuckWarning), std::string::npos) << printed;
+    EXPECT_GE(behavior.lastTime, view->clock.simulatedTime);
+    EXPECT_LT(behavior.lastTime, view->clock.simulatedTime + 25);
 }
 
 TEST_F(ViewClock, ACameraMeasuresFromWhenItBecomesCurrentAgain) {

@@ -1,4 +1,5 @@
 #include "core/PlexObject.h"
+#include "core/BehaviorStepping.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,26 +51,28 @@ TEST(Naming, LongBaseNamesAreCutTo255Characters) {
     EXPECT_EQ(object.name.size(), 255u);
 }
 
-TEST(Stepping, CallsUntilCaughtUpAndWarnsAfterEightCalls) {
+TEST(Stepping, CallsUntilCaughtUpAndWarnsOnlyWhenStalled) {
     const struct {
         uint32_t target;
         uint32_t step;
         int expectedCalls;
         bool warns;
     } cases[] = {
-        {80, 10, 8, false}, // catches up on the eighth call
-        {90, 10, 9, true},  // needs nine: reaches the time, but warns
-        {100, 10, 10, true},
-        {500, 10, 10, true}, // left behind after ten calls
-        {50, 0, 10, true},   // never advances
+        {80, 10, 8, false},
+        {90, 10, 9, false},   // more calls than a frame used to allow, and still no stall
+        {500, 10, 50, false}, // a long gap is caught up in full
+        {500, 1, 500, false}, // one millisecond a call is the slowest a behaviour moves
+        {50, 0, 10, true},    // never advances: ten calls, then it is left behind
     };
     for (const auto& c : cases) {
+        forgetStuckWarnings();
         int counter = 1;
         PlexObject object("NoName", counter);
         StepBehavior& behavior = attach<StepBehavior>(&object, c.step);
         std::string printed = captureStdout([&] { object.simulateTo(c.target); });
         EXPECT_EQ(behavior.calls, c.expectedCalls) << "target " << c.target;
-        EXPECT_EQ(printed, c.warns ? "Warning! stuck behavior!\n" : "") << "target " << c.target;
+        EXPECT_EQ(printed, c.warns ? "Warning! stuck behavior! NoName-1 is 50 ms behind\n" : "")
+            << "target " << c.target;
     }
 }
 
