@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Started where no texture or shader can be found: one alert for each place
+# Started where no texture or shader can be found, neither from the working
+# directory nor beside the program: one alert for each place
 # that loads a shader pair, each shown after a frame and closed by a real
 # click, the "!! Couldn't load texture" lines, and the town still drawn,
 # untextured and unshaded, without a crash.
@@ -10,10 +11,13 @@ source "$here/common.sh"
 work=$(mktemp -d)
 log="$work/out.log"
 trap 'stop_plexton; rm -rf "$work"' EXIT
-mkdir "$work/empty"
+# A copy of the program alone in a folder of its own, started from an empty
+# one: no data beside the program either.
+mkdir -p "$work/empty" "$work/alone/bin"
+cp "$build/plexton" "$work/alone/bin/"
 cd "$work/empty"
 
-start_plexton "$log" "$build/plexton"
+start_plexton "$log" "$work/alone/bin/plexton"
 
 # The view, the shops' sign, the bunker, the cars, the billboard trees, the
 # gorilla and the fountains each load a pair of their own.
