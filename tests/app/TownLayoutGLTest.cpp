@@ -37,10 +37,19 @@ TEST(TownLayout, ProgramEntryBuildsTheTownInOrderWithItsCamerasAndLists) {
     openTestDisplay();
     Program program = startProgram();
 
-    EXPECT_EQ(textureSearchPaths,
-              (std::vector<std::string>{".", "..", "Textures/signs", "../Textures/signs", "Textures/Textures",
-                                        "../Textures/Textures", "Textures/Objects", "../Textures/Objects"}));
-    EXPECT_EQ(shaderSearchPaths, (std::vector<std::string>{"Shaders", "../Shaders"}));
+    // The working-directory places first, then the folders beside the
+    // program (this test's own, build/tests, is its working directory).
+    const std::vector<std::string> workingDirectoryImages = {
+        ".", "..", "Textures/signs", "../Textures/signs", "Textures/Textures", "../Textures/Textures",
+        "Textures/Objects", "../Textures/Objects"};
+    ASSERT_GT(textureSearchPaths.size(), workingDirectoryImages.size());
+    EXPECT_EQ(std::vector<std::string>(textureSearchPaths.begin(), textureSearchPaths.begin() + 8),
+              workingDirectoryImages);
+    EXPECT_EQ(textureSearchPaths[8], std::string(PLEXTON_BINARY_DIR) + "/share/plexton");
+    ASSERT_GT(shaderSearchPaths.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(shaderSearchPaths.begin(), shaderSearchPaths.begin() + 2),
+              (std::vector<std::string>{"Shaders", "../Shaders"}));
+    EXPECT_EQ(shaderSearchPaths[3], std::string(PLEXTON_BINARY_DIR) + "/share/plexton/Shaders");
 
     ASSERT_EQ(worldObjects.size(), 27u);
     const struct {
