@@ -51,7 +51,7 @@ class ViewClock : public ShippedShadersTest {};
 TEST_F(ViewClock, StartUpTimeIsNotSimulatedAndALaterStallIsCaughtUp) {
     FakeInput input;
     PlexObject saucer("NoName", sharedNameCounter);
-    attach<FixedStepBehavior>(&saucer);
+    FixedStepBehavior& behavior = attach<FixedStepBehavior>(&saucer);
     ViewHarness harness({&saucer});
     TownViewWidget* view = harness.panel->view;
     // As at a real start: the view was made, an idle step came two seconds

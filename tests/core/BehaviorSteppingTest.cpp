@@ -61,7 +61,9 @@ TEST_F(StepBudget, NoWarningAtSpeedupsOneAndThreeWithFrameGapsUpTo250Ms) {
         for (uint32_t gap : {16u, 33u, 84u, 120u, 250u}) {
             int counter = 1;
             PlexObject saucer("NoName", counter), bunker("NoName", counter), fine("NoName", counter);
-            FixedStep flight(&saucer, 25), sweep(&bunker, 31), crawl(&fine, 1);
+            FixedStep& flight = attach<FixedStep>(&saucer, 25u);
+            FixedStep& sweep = attach<FixedStep>(&bunker, 31u);
+            FixedStep& crawl = attach<FixedStep>(&fine, 1u);
             const std::vector<PlexObject*> world{&saucer, &bunker, &fine};
             SimulationClock clock(fakeNow);
             std::string printed = captureStdout([&] {
@@ -85,7 +87,7 @@ TEST_F(StepBudget, NoWarningAtSpeedupsOneAndThreeWithFrameGapsUpTo250Ms) {
 TEST_F(StepBudget, OneLongGapIsCaughtUpInFull) {
     int counter = 1;
     PlexObject bunker("NoName", counter);
-    FixedStep sweep(&bunker, 31);
+    FixedStep& sweep = attach<FixedStep>(&bunker, 31u);
     std::string printed = captureStdout([&] { EXPECT_EQ(stepBehavior(sweep, 3 * 60000), 5807u); });
     EXPECT_EQ(printed, "");
     EXPECT_EQ(sweep.lastTime, 5807u * 31);
@@ -94,7 +96,7 @@ TEST_F(StepBudget, OneLongGapIsCaughtUpInFull) {
 TEST_F(StepBudget, AStalledBehaviourWarnsSayingHowFarBehind) {
     int counter = 7;
     PlexObject car("NoName", counter);
-    Stopping drive(&car);
+    Stopping& drive = attach<Stopping>(&car);
     SimulationClock clock(fakeNow);
     const std::vector<PlexObject*> world{&car};
     captureStdout([&] {
@@ -115,7 +117,7 @@ TEST_F(StepBudget, AStalledBehaviourWarnsSayingHowFarBehind) {
 TEST_F(StepBudget, WarningsComeAtMostOnceAnInterval) {
     int counter = 1;
     PlexObject car("NoName", counter);
-    Stopping drive(&car);
+    Stopping& drive = attach<Stopping>(&car);
     drive.stopped = true;
     SimulationClock clock(fakeNow);
     const std::vector<PlexObject*> world{&car};
