@@ -24,6 +24,8 @@ const char* helpText =
     "  --speedup S    simulation speed-up, from 0 to 3 (default 1)\n"
     "  --fov F        field of view in degrees, from 1 to 180 (default 45)\n"
     "  --fullscreen   start full screen (F11 or Escape leaves it)\n"
+    "  --town FILE    show the town described in FILE (default: the shipped\n"
+    "                 town.toml); saving FILE shows the change at once\n"
     "  --samples N    samples per pixel for smooth edges, 0 to 32, 0 for none\n"
     "                 (default 4; fewer when the display offers fewer)\n"
     "  --help         print this help and exit\n"
@@ -118,6 +120,15 @@ int takeOption(int argc, char** argv, int& i) {
             else if (number == &samplesOption) parse->options->samples = static_cast<int>(read);
             else parse->options->fieldOfView = read;
         }
+    } else if (name == "--town") {
+        if (!value && i + 1 < argc) {
+            value = argv[i + 1];
+            words = 2;
+        }
+        if (!value || !*value)
+            parse->message = "plexton: --town takes the name of a town file\n";
+        else
+            parse->options->town = value;
     } else if (value) {
         return 0; // a switch that takes no value, given one
     } else if (name == "--help") {

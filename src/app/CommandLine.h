@@ -16,6 +16,8 @@ struct StartOptions {
     std::optional<double> fieldOfView;
     std::optional<int> samples;
     bool fullscreen = false;
+    // The town file to show; empty for the shipped town.
+    std::string town;
 };
 
 enum class CommandLineResult {

@@ -1,10 +1,10 @@
 #include "app/ControlPanel.h"
 
-#include "app/Town.h"
 #include "app/TownViewWidget.h"
 #include "app/ViewNotes.h"
 #include "cameras/Map.h"
 #include "core/PlexObject.h"
+#include "objects/Kinds.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>

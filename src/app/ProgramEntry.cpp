@@ -1,7 +1,7 @@
 #include "app/ProgramEntry.h"
 
 #include "app/ControlPanel.h"
-#include "app/Town.h"
+#include "app/LiveTown.h"
 #include "app/TownViewWidget.h"
 #include "cameras/FlyCamera.h"
 #include "cameras/Map.h"
@@ -9,14 +9,20 @@
 #include "render/SearchPaths.h"
 #include "render/ImageDecode.h"
 
+#include <cstdio>
+
 void fillSearchPaths() { fillSearchPathsFrom(dataDirectories()); }
 
-Program startProgram(int samples) {
+Program startProgram(std::unique_ptr<LiveTown> town, int samples) {
     limitImageSizes();
     fillSearchPaths();
-    buildTown();
+    // The town first, in its file's order; the cameras take the numbers
+    // after its own.
+    worldObjects = town->town.list();
+    sharedNameCounter = town->town.nextNumber;
 
     Program program;
+    program.town = town.release();
     program.flyCamera = new FlyCamera();
     program.map = new Map();
     addToWorld(program.flyCamera, 0, 0, 0, 0);
@@ -27,4 +33,14 @@ Program startProgram(int samples) {
     program.panel = new ControlPanel();
     program.panel->view->defaultCamera = program.flyCamera;
     return program;
+}
+
+Program startProgram(int samples) {
+    std::string problems;
+    std::unique_ptr<LiveTown> town = openTown("", problems);
+    if (!town) {
+        std::fputs(problems.c_str(), stderr);
+        town = std::make_unique<LiveTown>();
+    }
+    return startProgram(std::move(town), samples);
 }

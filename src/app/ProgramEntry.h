@@ -2,7 +2,10 @@
 // search lists, the town, the two free cameras and the main window.
 #pragma once
 
+#include <memory>
+
 struct ControlPanel;
+struct LiveTown;
 class FlyCamera;
 class Map;
 
@@ -10,13 +13,18 @@ struct Program {
     FlyCamera* flyCamera;
     Map* map;
     ControlPanel* panel;
+    LiveTown* town;
 };
 
 void fillSearchPaths();
 // Samples per pixel the view asks for unless told otherwise.
 const int defaultSamples = 4;
 
-// Everything up to showing the window: search lists, town, cameras, panel
-// (its view asking for the given samples per pixel, 0 for none), and the
-// fly camera as the view's default camera.
+// Everything up to showing the window: search lists, the town read by
+// openTown (LiveTown.h), cameras, panel (its view asking for the given
+// samples per pixel, 0 for none), and the fly camera as the view's default
+// camera.
+Program startProgram(std::unique_ptr<LiveTown> town, int samples = defaultSamples);
+// The same with the shipped town; a shipped town that cannot be read is
+// reported on standard error and leaves the world without a town.
 Program startProgram(int samples = defaultSamples);

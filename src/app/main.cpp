@@ -1,6 +1,7 @@
 // Plexton: an animated 3-D town in one window.
 #include "app/CommandLine.h"
 #include "app/ControlPanel.h"
+#include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
 #include "app/ViewNotes.h"
 
@@ -26,7 +27,14 @@ int main(int argc, char** argv) {
         break;
     }
 
-    Program program = startProgram(options.samples.value_or(defaultSamples));
+    // A town file that cannot be read stops the program before any window.
+    std::string problems;
+    std::unique_ptr<LiveTown> town = openTown(options.town, problems);
+    if (!town) {
+        std::fputs(problems.c_str(), stderr);
+        return 2;
+    }
+    Program program = startProgram(std::move(town), options.samples.value_or(defaultSamples));
     applyStartOptions(options, *program.panel);
     // show(argc, argv) applies what the toolkit's own options asked for;
     // without any options the window comes up exactly as it always has.

@@ -35,7 +35,7 @@ bool is(PlexObject* object) {
 
 TEST(TownLayout, ProgramEntryBuildsTheTownInOrderWithItsCamerasAndLists) {
     openTestDisplay();
-    Program program = startProgram();
+    Program program = startShippedProgram();
 
     // The working-directory places first, then the folders beside the
     // program (this test's own, build/tests, is its working directory).

@@ -35,7 +35,7 @@ protected:
     static void SetUpTestSuite() {
         openTestDisplay();
         captureAlerts();
-        captureStdout([] { program = startProgram(); });
+        captureStdout([] { program = startShippedProgram(); });
         program.panel->window->show();
         for (int i = 0; i < 200 && !program.panel->view->visible(); ++i) Fl::wait(0.01);
     }

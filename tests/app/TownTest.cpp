@@ -1,7 +1,7 @@
-// What the town hands each object's constructor and each behaviour: the
-// picture sets, the fountains' colours, the sizes and the speeds. Building
-// the town needs no display.
-#include "app/Town.h"
+// What the shipped town file hands each object's constructor and each
+// behaviour: the picture sets, the fountains' colours, the sizes and the
+// speeds. Building the town needs no display.
+#include "app/TownFile.h"
 #include "core/PlexObject.h"
 #include "objects/Bunker.h"
 #include "objects/ClownCar.h"
@@ -20,9 +20,13 @@ namespace {
 // The town is built once per process; rows name objects by their place in
 // the world, counted from 0.
 const std::vector<PlexObject*>& town() {
-    static const bool built = (buildTown(), true);
-    (void)built;
-    return worldObjects;
+    static Town shipped;
+    static const std::vector<PlexObject*> world = [] {
+        std::string problems;
+        EXPECT_TRUE(readTownFile(PLEXTON_SOURCE_DIR "/data/town.toml", shipped, problems)) << problems;
+        return shipped.list();
+    }();
+    return world;
 }
 
 template <typename T>

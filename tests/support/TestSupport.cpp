@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "app/LiveTown.h"
 #include "app/TownViewWidget.h"
 #include "core/Platform.h"
 #include "render/GL.h"
@@ -12,7 +13,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
+
+Program startShippedProgram(int samples) {
+    std::string problems;
+    std::unique_ptr<LiveTown> town = openTown(PLEXTON_SOURCE_DIR "/data/town.toml", problems);
+    if (!town) {
+        std::fprintf(stderr, "%s", problems.c_str());
+        std::abort();
+    }
+    return startProgram(std::move(town), samples);
+}
 
 // What body writes to one of the standard streams, read back from a scratch file.
 static std::string captureStream(FILE* stream, const char* pattern, const std::function<void()>& body) {

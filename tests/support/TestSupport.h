@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ControlPanel.h"
+#include "app/ProgramEntry.h"
 #include "cameras/FlyCamera.h"
 #include "core/PlexObject.h"
 
@@ -54,6 +55,10 @@ struct ViewHarness {
     int width() const;
     int height() const;
 };
+
+// The program as it starts with the shipped town (data/town.toml of the
+// sources), which the tests' working directory does not hold.
+Program startShippedProgram(int samples = defaultSamples);
 
 // Colour of the sky behind everything at the default hour 9.
 bool isSkyColour(const int rgb[3]);

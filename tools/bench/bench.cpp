@@ -8,11 +8,12 @@
 // frames paced. Run it from the build directory, where the textures and
 // shaders are found.
 //
-//   plexton-bench [--breakdown] [--sweep] [--samples N] [frames]   (default 200; --help)
+//   plexton-bench [--breakdown] [--sweep] [--samples N] [--town FILE] [frames]   (default 200; --help)
 //
 // --breakdown adds a table of what each kind of object costs the frame,
 // --sweep the town's frame time with more and more particles per fountain;
-// each of their rows is measured over [frames] frames.
+// each of their rows is measured over [frames] frames. --town draws the town
+// of that file instead of the shipped one.
 //
 // The last line is always
 //   town_ms=<f> empty_ms=<f> allocs_per_frame=<f> first_frame_ms=<f> samples=<n>
@@ -25,6 +26,7 @@
 #include "breakdown.h"
 
 #include "app/ControlPanel.h"
+#include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
 #include "app/ToolArguments.h"
 #include "app/TownViewWidget.h"
@@ -393,6 +395,7 @@ const char* usage =
     "  --breakdown     add what each kind of object costs the frame\n"
     "  --sweep         add the frame time with 100 to 3000 particles per fountain\n"
     "  --samples N     samples per pixel for smooth edges, 0 to 32 (default 4)\n"
+    "  --town FILE     draw the town of FILE (default the shipped town.toml)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
@@ -403,6 +406,7 @@ struct Options {
     bool breakdown = false;
     bool sweep = false;
     int samples = defaultSamples;
+    std::string town; // empty for the shipped town
     bool help = false, version = false;
 };
 
@@ -414,6 +418,7 @@ bool readOptions(ToolArguments& args, Options& options) {
         else if (args.is("--breakdown")) args.flag(options.breakdown);
         else if (args.is("--sweep")) args.flag(options.sweep);
         else if (args.is("--samples")) args.whole(0, 32, options.samples);
+        else if (args.is("--town")) args.text("a town file", options.town);
         else if (args.plain()) {
             long long frames = 0;
             if (args.plainWholeNumber("the frame count", 1, 1000000, frames)) options.frames = static_cast<int>(frames);
@@ -452,7 +457,13 @@ int main(int argc, char** argv) {
 
     // Start-up exactly as the program's: the first frame is drawn by the
     // toolkit's own event loop, textures and shaders loaded on the way.
-    Program program = startProgram(options.samples);
+    std::string problems;
+    std::unique_ptr<LiveTown> shown = openTown(options.town, problems);
+    if (!shown) {
+        std::fputs(problems.c_str(), stderr);
+        return 2;
+    }
+    Program program = startProgram(std::move(shown), options.samples);
     TownViewWidget* view = program.panel->view;
     program.panel->window->show();
     while (!view->valid()) {

@@ -1,51 +1,52 @@
 #include "breakdown.h"
 
-#include "cameras/FlyCamera.h"
-#include "cameras/Map.h"
 #include "core/PlexObject.h"
-#include "objects/Bunker.h"
-#include "objects/ClownCar.h"
-#include "objects/HeightMap.h"
-#include "objects/Houses.h"
-#include "objects/MrGorilla.h"
-#include "objects/ParkingLot.h"
+#include "objects/Kinds.h"
 #include "objects/ParticleSystem.h"
-#include "objects/PowerPlant.h"
-#include "objects/Store.h"
-#include "objects/Train.h"
-#include "objects/Trees.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace {
 
-template <class T>
-bool isA(PlexObject* object) {
-    return dynamic_cast<T*>(object) != nullptr;
+using Test = std::function<bool(PlexObject*)>;
+
+// One row of the breakdown: every object whose kind has that row.
+Test inRow(const char* row) {
+    return [row](PlexObject* object) {
+        return object->kind && object->kind->breakdownRow && std::strcmp(object->kind->breakdownRow, row) == 0;
+    };
 }
 
-struct Kind {
-    const char* name;
-    bool (*is)(PlexObject*);
-};
+bool isAFountain(PlexObject* object) { return dynamic_cast<ParticleSystem*>(object) != nullptr; }
 
-const Kind kinds[] = {
-    {"houses", isA<ComHouse1>},      {"shops", isA<Store>},
-    {"plant", isA<PowerPlant>},      {"lots", isA<ParkingLot>},
-    {"terrain", isA<HeightMapTest>}, {"bushes", isA<PrettyTrees>},
-    {"billboard trees", isA<BillTree>}, {"bunker", isA<Bunker>},
-    {"saucer", isA<Train>},          {"cars", isA<ClownCar>},
-    {"fountains", isA<ParticleSystem>}, {"gorilla", isA<MrGorilla>},
-};
-const int kindCount = static_cast<int>(sizeof kinds / sizeof kinds[0]);
+// Everything the town file made; the free cameras, one of which the view
+// rides, are of no kind. Hidden, the world is as empty as the bench's empty
+// frame.
+bool ofTheTown(PlexObject* object) { return object->kind != nullptr; }
 
-// Everything but the free cameras, one of which the view rides: hidden, the
-// world is as empty as the bench's empty frame.
-bool notACamera(PlexObject* object) { return !isA<FlyCamera>(object) && !isA<Map>(object); }
+int countOf(const std::vector<PlexObject*>& list, const Test& is) {
+    int count = 0;
+    for (PlexObject* object : list) count += (is(object) ? 1 : 0) + countOf(object->children, is);
+    return count;
+}
+
+// The rows of the kinds the world holds, in the registry's order, each once.
+std::vector<const char*> rowsOfTheWorld() {
+    std::vector<const char*> rows;
+    for (const Kind& kind : allKinds()) {
+        if (!kind.breakdownRow) continue;
+        bool listed = false;
+        for (const char* row : rows) listed = listed || std::strcmp(row, kind.breakdownRow) == 0;
+        if (!listed && countOf(worldObjects, inRow(kind.breakdownRow)) > 0) rows.push_back(kind.breakdownRow);
+    }
+    return rows;
+}
 
 // Takes every object of one kind out of the world and out of its parents'
 // children while alive, and puts them back in their places afterwards.
@@ -53,9 +54,9 @@ class Hidden {
 public:
     int count = 0;
 
-    // A null kind hides nothing.
-    explicit Hidden(bool (*is)(PlexObject*)) : is(is) {
-        if (is) hide(worldObjects);
+    // An empty test hides nothing.
+    explicit Hidden(Test is) : is(std::move(is)) {
+        if (this->is) hide(worldObjects);
     }
     ~Hidden() {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it) it->first->swap(it->second);
@@ -65,7 +66,7 @@ public:
     Hidden& operator=(const Hidden&) = delete;
 
 private:
-    bool (*is)(PlexObject*);
+    Test is;
     std::vector<std::pair<std::vector<PlexObject*>*, std::vector<PlexObject*>>> saved;
 
     void hide(std::vector<PlexObject*>& list) {
@@ -80,12 +81,6 @@ private:
         for (PlexObject* object : list) hide(object->children);
     }
 };
-
-int countOf(const std::vector<PlexObject*>& list, bool (*is)(PlexObject*)) {
-    int count = 0;
-    for (PlexObject* object : list) count += (is(object) ? 1 : 0) + countOf(object->children, is);
-    return count;
-}
 
 double cpuMilliseconds() {
     timespec cpu;
@@ -164,14 +159,16 @@ private:
 void printBreakdown(const MeasureFrames& measure, int framesEach) {
     const int rounds = roundsFor(framesEach);
     const int framesPerRound = std::max(1, framesEach / rounds);
+    const std::vector<const char*> kinds = rowsOfTheWorld();
+    const int kindCount = static_cast<int>(kinds.size());
     // Row 0 is the whole town, row k + 1 the town without kind k, the last
     // row the empty world.
     const int emptyRow = kindCount + 1;
     std::vector<std::vector<double>> wall(emptyRow + 1), cpu(emptyRow + 1);
-    int hiddenCounts[kindCount] = {};
+    std::vector<int> hiddenCounts(kinds.size(), 0);
     for (int round = 0; round < rounds; ++round) {
         for (int row = 0; row <= emptyRow; ++row) {
-            Hidden hidden(row == 0 ? nullptr : row == emptyRow ? notACamera : kinds[row - 1].is);
+            Hidden hidden(row == 0 ? Test() : row == emptyRow ? Test(ofTheTown) : inRow(kinds[row - 1]));
             if (row > 0 && row < emptyRow) hiddenCounts[row - 1] = hidden.count;
             FrameTime time = timeFrames(measure, framesPerRound);
             wall[row].push_back(time.wall);
@@ -188,7 +185,7 @@ void printBreakdown(const MeasureFrames& measure, int framesEach) {
         const double without = median(wall[k + 1]), withoutCpu = median(cpu[k + 1]);
         const double share = town > 0.0 ? 100.0 * (town - without) / town : 0.0;
         const double shareCpu = townCpu > 0.0 ? 100.0 * (townCpu - withoutCpu) / townCpu : 0.0;
-        std::printf("  %-16s %7d %9.3f %6.1f%% %9.3f %6.1f%%\n", kinds[k].name, hiddenCounts[k], without, share,
+        std::printf("  %-16s %7d %9.3f %6.1f%% %9.3f %6.1f%%\n", kinds[k], hiddenCounts[k], without, share,
                     withoutCpu, shareCpu);
     }
     std::printf("  %-16s %7s %9.3f %7s %9.3f %7s\n", "(everything)", "-", median(wall[emptyRow]), "-",
@@ -198,7 +195,7 @@ void printBreakdown(const MeasureFrames& measure, int framesEach) {
 void printParticleSweep(const MeasureFrames& measure, int framesEach) {
     const int counts[] = {100, 300, 1000, 3000};
     const int rows = static_cast<int>(sizeof counts / sizeof counts[0]);
-    const int fountains = countOf(worldObjects, isA<ParticleSystem>);
+    const int fountains = countOf(worldObjects, isAFountain);
     const int rounds = roundsFor(framesEach);
     const int framesPerRound = std::max(1, framesEach / rounds);
     // A newly built fountain starts with every particle at its origin; this
@@ -209,7 +206,7 @@ void printParticleSweep(const MeasureFrames& measure, int framesEach) {
     std::vector<std::vector<double>> wall(rows + 1), cpu(rows + 1);
     for (int round = 0; round < rounds; ++round) {
         for (int row = 0; row <= rows; ++row) {
-            Hidden hidden(row == 0 ? isA<ParticleSystem> : nullptr);
+            Hidden hidden(row == 0 ? Test(isAFountain) : Test());
             ResizedFountains resized(row > 0 ? counts[row - 1] : 0);
             if (row > 0) measure(settleFrames);
             FrameTime time = timeFrames(measure, framesPerRound);

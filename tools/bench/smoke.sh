@@ -14,10 +14,23 @@ if [[ ! $last =~ ^town_ms=$number\ empty_ms=$number\ allocs_per_frame=$number\ f
   echo "FAIL: last line is not the summary: $last"
   exit 1
 fi
-# One row for each kind of object, and one for each particle count.
-rows=$(printf '%s\n' "$output" | grep -cE '^  (houses|shops|plant|lots|terrain|bushes|billboard trees|bunker|saucer|cars|fountains|gorilla) +[0-9]+ +[0-9.]+ +-?[0-9.]+% +[0-9.]+ +-?[0-9.]+%$')
-if [[ $rows -ne 12 ]]; then
-  echo "FAIL: the breakdown has $rows of its 12 rows"
+# A row for each kind of object the town holds (the kinds come from the
+# registry, so no list of them here): at least one, each naming its kind
+# once and counting at least one object, then the empty world's row.
+table=$(printf '%s\n' "$output" | sed -n '/^  without /,/^  (everything)/p')
+rows=$(printf '%s\n' "$table" | grep -E '^  [a-z][a-z ]* +[1-9][0-9]* +[0-9.]+ +-?[0-9.]+% +[0-9.]+ +-?[0-9.]+%$' | grep -v '^  (')
+if [[ -z $rows ]] || ! printf '%s\n' "$table" | grep -q '^  (everything)'; then
+  echo "FAIL: the breakdown has no rows of kinds: $table"
+  exit 1
+fi
+names=$(printf '%s\n' "$rows" | sed -E 's/^  ([a-z][a-z ]*[a-z]) +[0-9].*/\1/')
+if [[ $(printf '%s\n' "$names" | sort | uniq -d) != "" ]]; then
+  echo "FAIL: a kind has two rows: $names"
+  exit 1
+fi
+others=$(printf '%s\n' "$table" | grep -vE '^  (without|\(nothing\)|\(everything\))' | grep -vxF "$rows" || true)
+if [[ -n $others ]]; then
+  echo "FAIL: rows that are not a kind's: $others"
   exit 1
 fi
 rows=$(printf '%s\n' "$output" | grep -cE '^ +(100|300|1000|3000)( +-?[0-9.]+){5}$')

@@ -4,6 +4,7 @@
 // set of arguments always gives the same file, so files can be compared
 // from run to run.
 #include "app/ControlPanel.h"
+#include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
 #include "app/ToolArguments.h"
 #include "app/TownViewWidget.h"
@@ -59,6 +60,7 @@ const char* usage =
     "  --ride LINE        ride the \"view\" line of that text, e.g. saucer-28\n"
     "  --sight LINE       look at the \"sights\" line of that text, e.g. bunker-27\n"
     "  --samples N        samples per pixel for smooth edges, 0 for none (default 4)\n"
+    "  --town FILE        the town file to draw (default the shipped town.toml)\n"
     "  --help, --version  print this help or the version and exit\n";
 
 const char* toolName = "plexton-snapshot";
@@ -78,6 +80,7 @@ struct Options {
     std::string follow;
     std::string ride, sight;
     int samples = defaultSamples;
+    std::string town; // empty for the shipped town
     unsigned long every = 0;
     long width = 0;
     bool help = false, version = false;
@@ -119,6 +122,7 @@ bool parseOptions(ToolArguments& args, Options& options) {
         else if (args.is("--ride")) args.text("a line of the \"view\" list, e.g. saucer-28", options.ride);
         else if (args.is("--sight")) args.text("a line of the \"sights\" list, e.g. bunker-27", options.sight);
         else if (args.is("--samples")) args.whole(0, 32, options.samples);
+        else if (args.is("--town")) args.text("a town file", options.town);
         else if (args.is("--every")) args.whole(1, 60000, options.every);
         else if (args.is("--width")) args.whole(16, 4096, options.width);
         else args.unknown();
@@ -194,7 +198,13 @@ int main(int argc, char** argv) {
     // No event loop runs here to show dialogs; alerts go to the error stream.
     setAlertHandler(reportAlert);
 
-    Program program = startProgram(options.samples);
+    std::string problems;
+    std::unique_ptr<LiveTown> town = openTown(options.town, problems);
+    if (!town) {
+        std::fputs(problems.c_str(), stderr);
+        return 2;
+    }
+    Program program = startProgram(std::move(town), options.samples);
     std::srand(static_cast<unsigned int>(options.seed));
     ControlPanel* panel = program.panel;
     TownViewWidget* view = panel->view;

@@ -1,0 +1,685 @@
+#include "app/TownFile.h"
+
+#include "core/PlexObject.h"
+#include "core/Settings.h"
+#include "objects/Kinds.h"
+
+// The parser reports syntax errors as results, never by throwing: the
+// program's own code throws nothing. Header-only, so this mode is ours
+// whatever the shared library was built with.
+#define TOML_EXCEPTIONS 0
+#define TOML_HEADER_ONLY 1
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sys/stat.h>
+
+std::vector<PlexObject*> Town::list() const {
+    std::vector<PlexObject*> list;
+    list.reserve(objects.size());
+    for (const std::unique_ptr<PlexObject>& object : objects) list.push_back(object.get());
+    return list;
+}
+
+namespace {
+
+struct Problem {
+    unsigned line, column;
+    std::string text;
+};
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string numberText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// What a value is, for messages.
+std::string typeName(const toml::node& node) {
+    switch (node.type()) {
+    case toml::node_type::table: return "a table";
+    case toml::node_type::array: return "a list";
+    case toml::node_type::string: return "a string";
+    case toml::node_type::integer: return "a whole number";
+    case toml::node_type::floating_point: return "a number";
+    case toml::node_type::boolean: return "true or false";
+    default: return "a date or time";
+    }
+}
+
+// Edits (insertions, deletions, changes, and swaps of two neighbours) from
+// one text to the other, ignoring case.
+size_t editDistance(std::string_view a, std::string_view b) {
+    auto same = [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    };
+    const size_t columns = b.size() + 1;
+    std::vector<size_t> d((a.size() + 1) * columns);
+    for (size_t i = 0; i <= a.size(); ++i) d[i * columns] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t best = std::min({d[(i - 1) * columns + j] + 1, d[i * columns + j - 1] + 1,
+                                    d[(i - 1) * columns + j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+            if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+                best = std::min(best, d[(i - 2) * columns + j - 2] + 1);
+            d[i * columns + j] = best;
+        }
+    }
+    return d[a.size() * columns + b.size()];
+}
+
+// The nearest of the names when it is near enough to be a slip of the
+// fingers (the first of equals); empty otherwise.
+std::string nearest(std::string_view word, const std::vector<std::string>& names) {
+    std::string best;
+    size_t bestDistance = 0;
+    for (const std::string& name : names) {
+        const size_t distance = editDistance(word, name);
+        if (best.empty() || distance < bestDistance) {
+            best = name;
+            bestDistance = distance;
+        }
+    }
+    return bestDistance <= std::max<size_t>(2, word.size() / 2) ? best : "";
+}
+
+std::string didYouMean(std::string_view word, const std::vector<std::string>& names) {
+    const std::string best = nearest(word, names);
+    if (!best.empty()) return " (did you mean " + quoted(best) + "?)";
+    std::string all;
+    for (const std::string& name : names) all += (all.empty() ? "" : ", ") + name;
+    return all.empty() ? "" : " (known: " + all + ")";
+}
+
+class Reader;
+
+// One table of the file (an object, or a behaviour, a ride, a sight or a
+// repeat within it) as the settings a maker reads. The keys asked for are
+// the known ones; the rest are reported once the object is made.
+class TableSettings : public Settings {
+public:
+    TableSettings(Reader& reader, const toml::table& table, std::string where)
+        : reader(reader), table(table), where(std::move(where)) {}
+
+    float number(const char* key, float fallback, float low, float high) override;
+    int whole(const char* key, int fallback, int low, int high) override;
+    bool flag(const char* key, bool fallback) override;
+    int choice(const char* key, std::initializer_list<const char*> names, int fallback) override;
+    Vec3 point(const char* key, const Vec3& fallback, float low, float high) override;
+    std::vector<Vec3> points(const char* key, const std::vector<Vec3>& fallback, int least, int most, float low,
+                             float high) override;
+    std::string fileName(const char* key, const std::string& fallback) override;
+    Settings* behaviour(const char* key) override;
+    bool withinTownCap(const char* key, const char* what, long amount, long cap) override;
+
+    // The value under the key, now a known key; null when absent.
+    const toml::node* find(const char* key);
+    // A table under the key (true for one with every setting at its
+    // default, false or absent for none); null when absent.
+    TableSettings* nested(const char* key, const std::string& nestedWhere, bool trueMeansEmpty);
+    // Reports every key of this table and the nested ones that no one asked for.
+    void reportUnknownKeys();
+    const toml::table& source() const { return table; }
+
+private:
+    Reader& reader;
+    const toml::table& table;
+    std::string where;
+    std::vector<std::string> known;
+    std::vector<std::unique_ptr<TableSettings>> tables;
+
+    bool readNumber(const char* key, const toml::node& node, double& value);
+    bool readPoint(const char* key, const toml::node& node, float low, float high, Vec3& point);
+};
+
+// Everything made so far for one object of the file, copies included.
+struct Made {
+    std::unique_ptr<PlexObject> object;
+    int number; // 0 when the file gave none
+    toml::source_position numberAt;
+    long copy; // which copy of its object, 0 for the first
+};
+
+class Reader {
+public:
+    explicit Reader(std::string fileName) : fileName(std::move(fileName)) {}
+
+    std::string fileName;
+    std::vector<Problem> problems;
+    std::vector<Made> made;
+    std::map<std::string, long> spent; // towards the town's caps, by key
+    long objects = 0;
+    bool full = false; // the object cap was reached: nothing more is made
+
+    void report(const toml::source_position& at, std::string text) {
+        problems.push_back({at.line, at.column, std::move(text)});
+    }
+    void report(const toml::node& node, std::string text) { report(node.source().begin, std::move(text)); }
+
+    void readTown(const toml::table& root);
+    void readObject(const toml::node& entry);
+    void number(Town& town);
+};
+
+// -- Values -----------------------------------------------------------------
+
+const toml::node* TableSettings::find(const char* key) {
+    if (std::find(known.begin(), known.end(), key) == known.end()) known.push_back(key);
+    return table.get(key);
+}
+
+bool TableSettings::readNumber(const char* key, const toml::node& node, double& value) {
+    if (const auto* integer = node.as_integer()) {
+        value = static_cast<double>(integer->get());
+        return true;
+    }
+    if (const auto* floating = node.as_floating_point()) {
+        value = floating->get();
+        if (std::isfinite(value)) return true;
+        reader.report(node, quoted(key) + " must be a finite number, not " + (std::isnan(value) ? "nan" : "inf"));
+        return false;
+    }
+    reader.report(node, quoted(key) + " must be a number, not " + typeName(node));
+    return false;
+}
+
+float TableSettings::number(const char* key, float fallback, float low, float high) {
+    const toml::node* node = find(key);
+    double value = 0.0;
+    if (!node || !readNumber(key, *node, value)) return fallback;
+    if (value < low || value > high) {
+        reader.report(*node, quoted(key) + " must be from " + numberText(low) + " to " + numberText(high) + ", not " +
+                                 numberText(value));
+        return fallback;
+    }
+    return static_cast<float>(value);
+}
+
+int TableSettings::whole(const char* key, int fallback, int low, int high) {
+    const toml::node* node = find(key);
+    if (!node) return fallback;
+    const auto* integer = node->as_integer();
+    if (!integer) {
+        reader.report(*node, quoted(key) + " must be a whole number, not " + typeName(*node));
+        return fallback;
+    }
+    const int64_t value = integer->get();
+    if (value < low || value > high) {
+        reader.report(*node, quoted(key) + " must be from " + std::to_string(low) + " to " + std::to_string(high) +
+                                 ", not " + std::to_string(value));
+        return fallback;
+    }
+    return static_cast<int>(value);
+}
+
+bool TableSettings::flag(const char* key, bool fallback) {
+    const toml::node* node = find(key);
+    if (!node) return fallback;
+    if (const auto* boolean = node->as_boolean()) return boolean->get();
+    reader.report(*node, quoted(key) + " must be true or false, not " + typeName(*node));
+    return fallback;
+}
+
+int TableSettings::choice(const char* key, std::initializer_list<const char*> names, int fallback) {
+    const toml::node* node = find(key);
+    if (!node) return fallback;
+    std::string list;
+    std::vector<std::string> allowed;
+    for (const char* name : names) {
+        list += (list.empty() ? "" : ", ") + quoted(name);
+        allowed.push_back(name);
+    }
+    const auto* text = node->as_string();
+    if (!text) {
+        reader.report(*node, quoted(key) + " must be one of " + list + ", not " + typeName(*node));
+        return fallback;
+    }
+    for (size_t i = 0; i < allowed.size(); ++i)
+        if (text->get() == allowed[i]) return static_cast<int>(i);
+    reader.report(*node, quoted(key) + " must be one of " + list + ", not " + quoted(text->get()) +
+                             didYouMean(text->get(), allowed));
+    return fallback;
+}
+
+bool TableSettings::readPoint(const char* key, const toml::node& node, float low, float high, Vec3& point) {
+    const auto* array = node.as_array();
+    if (!array || array->size() != 3) {
+        reader.report(node, quoted(key) + " must be three numbers [x, y, z], not " +
+                                (array ? "a list of " + std::to_string(array->size()) : typeName(node)));
+        return false;
+    }
+    double xyz[3];
+    for (size_t i = 0; i < 3; ++i) {
+        const toml::node& coordinate = *array->get(i);
+        if (!readNumber(key, coordinate, xyz[i])) return false;
+        if (xyz[i] < low || xyz[i] > high) {
+            reader.report(coordinate, quoted(key) + ": each number must be from " + numberText(low) + " to " +
+                                          numberText(high) + ", not " + numberText(xyz[i]));
+            return false;
+        }
+    }
+    point = Vec3(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
+    return true;
+}
+
+Vec3 TableSettings::point(const char* key, const Vec3& fallback, float low, float high) {
+    const toml::node* node = find(key);
+    Vec3 point;
+    if (!node || !readPoint(key, *node, low, high, point)) return fallback;
+    return point;
+}
+
+std::vector<Vec3> TableSettings::points(const char* key, const std::vector<Vec3>& fallback, int least, int most,
+                                        float low, float high) {
+    const toml::node* node = find(key);
+    if (!node) return fallback;
+    const auto* array = node->as_array();
+    if (!array) {
+        reader.report(*node, quoted(key) + " must be a list of [x, y, z], not " + typeName(*node));
+        return fallback;
+    }
+    if (array->size() < static_cast<size_t>(least) || array->size() > static_cast<size_t>(most)) {
+        reader.report(*node, quoted(key) + " must list from " + std::to_string(least) + " to " +
+                                 std::to_string(most) + " of them, not " + std::to_string(array->size()));
+        return fallback;
+    }
+    std::vector<Vec3> points;
+    for (const toml::node& element : *array) {
+        Vec3 point;
+        if (!readPoint(key, element, low, high, point)) return fallback;
+        points.push_back(point);
+    }
+    return points;
+}
+
+std::string TableSettings::fileName(const char* key, const std::string& fallback) {
+    const toml::node* node = find(key);
+    if (!node) return fallback;
+    const auto* text = node->as_string();
+    if (!text) {
+        reader.report(*node, quoted(key) + " must be a file name, not " + typeName(*node));
+        return fallback;
+    }
+    const std::string& name = text->get();
+    // Pictures are found on the search directories by bare name only.
+    const bool bare = !name.empty() && name.size() <= 100 && name[0] != '.' &&
+                      name.find_first_of("/\\") == std::string::npos;
+    if (!bare) {
+        reader.report(*node, quoted(key) + " must be a bare file name of at most 100 characters, without folders, "
+                                           "not " + quoted(name));
+        return fallback;
+    }
+    return name;
+}
+
+TableSettings* TableSettings::nested(const char* key, const std::string& nestedWhere, bool trueMeansEmpty) {
+    const toml::node* node = find(key);
+    if (!node) return nullptr;
+    if (const auto* boolean = node->as_boolean(); boolean && trueMeansEmpty) {
+        if (!boolean->get()) return nullptr;
+        static const toml::table empty;
+        tables.push_back(std::make_unique<TableSettings>(reader, empty, nestedWhere));
+        return tables.back().get();
+    }
+    const auto* nestedTable = node->as_table();
+    if (!nestedTable) {
+        reader.report(*node, quoted(key) + " must be a table" + (trueMeansEmpty ? " of settings, or true," : "") +
+                                 " not " + typeName(*node));
+        return nullptr;
+    }
+    tables.push_back(std::make_unique<TableSettings>(reader, *nestedTable, nestedWhere));
+    return tables.back().get();
+}
+
+Settings* TableSettings::behaviour(const char* key) { return nested(key, where + "'s " + key, true); }
+
+bool TableSettings::withinTownCap(const char* key, const char* what, long amount, long cap) {
+    long& total = reader.spent[key];
+    const bool wasWithin = total <= cap;
+    total += amount;
+    if (total <= cap) return true;
+    // Said once, at the object that goes past the cap.
+    if (wasWithin) {
+        const toml::node* node = table.get(key);
+        reader.report(node ? node->source().begin : table.source().begin,
+                      "too many " + std::string(what) + ": a town holds at most " + std::to_string(cap));
+    }
+    return false;
+}
+
+void TableSettings::reportUnknownKeys() {
+    for (auto&& [key, value] : table) {
+        (void)value;
+        if (std::find(known.begin(), known.end(), key.str()) != known.end()) continue;
+        reader.report(key.source().begin, "unknown key " + quoted(key.str()) + " in " + where + didYouMean(key.str(), known));
+    }
+    for (const std::unique_ptr<TableSettings>& nestedTable : tables) nestedTable->reportUnknownKeys();
+}
+
+// -- Objects ----------------------------------------------------------------
+
+const char* article(const char* word) { return std::strchr("aeiou", word[0]) ? "an " : "a "; }
+
+std::vector<std::string> kindNames() {
+    std::vector<std::string> names;
+    for (const Kind& kind : allKinds()) names.push_back(kind.name);
+    return names;
+}
+
+void Reader::readTown(const toml::table& root) {
+    TableSettings top(*this, root, "the town");
+    const toml::node* objectList = top.find("object");
+    top.reportUnknownKeys();
+    if (!objectList) return; // an empty town
+    const auto* array = objectList->as_array();
+    if (!array || !array->is_array_of_tables()) {
+        report(*objectList, "\"object\" must be a list of tables, each written [[object]]");
+        return;
+    }
+    for (const toml::node& entry : *array) {
+        if (full) break;
+        readObject(entry);
+    }
+}
+
+void Reader::readObject(const toml::node& entry) {
+    const toml::table& table = *entry.as_table();
+    const toml::source_position header = table.source().begin;
+
+    const toml::node* kindNode = table.get("kind");
+    if (!kindNode) {
+        report(header, "the object has no \"kind\" (one of " + std::to_string(allKinds().size()) +
+                           " kinds, such as \"house-lot\")");
+        return;
+    }
+    const auto* kindText = kindNode->as_string();
+    if (!kindText) {
+        report(*kindNode, "\"kind\" must be a string, not " + typeName(*kindNode));
+        return;
+    }
+    const Kind* kind = findKind(kindText->get());
+    if (!kind) {
+        report(*kindNode, "unknown kind " + quoted(kindText->get()) + didYouMean(kindText->get(), kindNames()));
+        return;
+    }
+    const std::string what = std::string(article(kind->name)) + kind->name;
+    TableSettings settings(*this, table, what);
+    settings.find("kind");
+
+    const size_t problemsBefore = problems.size();
+    const toml::node* numberNode = settings.find("number");
+    const int number = settings.whole("number", 0, 1, townHighestNumber);
+    const toml::node* atNode = settings.find("at");
+    const Vec3 at = settings.point("at", Vec3(0, 0, 0), -townBound, townBound);
+    if (!atNode) report(header, what + " has no \"at\" (where it stands, [x, y, z])");
+    const float turn = degToRad(settings.number("turn", 0.0f, -360.0f, 360.0f));
+
+    float rideHeight = 0.0f;
+    TableSettings* rideTable = settings.nested("ride", what + "'s ride", true);
+    if (rideTable) rideHeight = rideTable->number("height", 0.0f, -1000.0f, 1000.0f);
+
+    Vec3 sightFrom, sightTo;
+    bool sight = false;
+    if (TableSettings* sightTable = settings.nested("sight", what + "'s sight", false)) {
+        sight = true;
+        for (const char* key : {"from", "to"})
+            if (!sightTable->find(key))
+                report(sightTable->source().source().begin,
+                       what + "'s sight has no " + quoted(key) + " ([x, y, z] in its own frame)");
+        sightFrom = sightTable->point("from", Vec3(0, 0, 0), -townBound, townBound);
+        sightTo = sightTable->point("to", Vec3(0, 0, 0), -townBound, townBound);
+    }
+
+    int count = 1, rows = 1;
+    Vec3 step(0, 0, 0), rowStep(0, 0, 0);
+    const toml::node* repeatNode = settings.find("repeat");
+    if (TableSettings* repeat = settings.nested("repeat", what + "'s repeat", false)) {
+        count = repeat->whole("count", 1, 1, townMostObjects);
+        step = repeat->point("step", Vec3(0, 0, 0), -townBound, townBound);
+        rows = repeat->whole("rows", 1, 1, townMostObjects);
+        rowStep = repeat->point("row-step", Vec3(0, 0, 0), -townBound, townBound);
+        // Every copy stands within the bound; the corners are the farthest.
+        for (int corner = 0; corner < 4; ++corner) {
+            const float i = (corner & 1) ? static_cast<float>(count - 1) : 0.0f;
+            const float r = (corner & 2) ? static_cast<float>(rows - 1) : 0.0f;
+            const float far[3] = {at.x + i * step.x + r * rowStep.x, at.y + i * step.y + r * rowStep.y,
+                                  at.z + i * step.z + r * rowStep.z};
+            if (std::fabs(far[0]) > townBound || std::fabs(far[1]) > townBound || std::fabs(far[2]) > townBound) {
+                report(*repeatNode, "the copies reach beyond " + numberText(townBound) + " from the origin");
+                count = rows = 1;
+                break;
+            }
+        }
+    }
+    const long copies = static_cast<long>(count) * rows;
+    if (objects + copies > townMostObjects) {
+        report(repeatNode ? repeatNode->source().begin : header,
+               "too many objects: a town holds at most " + std::to_string(townMostObjects) +
+                   " (copies counted; a house lot counts as one)");
+        full = true;
+    }
+
+    // The kind reads its own settings; copies are made alike, each its own.
+    for (long copy = 0; copy < (full ? 1 : copies); ++copy) {
+        std::unique_ptr<PlexObject> object = kind->make(settings);
+        // A problem anywhere in the object leaves it (and its copies) out.
+        if (problems.size() != problemsBefore || full) break;
+        object->kind = kind;
+        const float i = static_cast<float>(copy % count), r = static_cast<float>(copy / count);
+        placeObject(object.get(), at.x + i * step.x + r * rowStep.x, at.y + i * step.y + r * rowStep.y,
+                    at.z + i * step.z + r * rowStep.z, turn);
+        object->canRide = rideTable != nullptr;
+        object->rideHeight = rideHeight;
+        if (sight) {
+            object->isSight = true;
+            object->sightViewpoint = sightFrom;
+            object->sightTarget = sightTo;
+        }
+        made.push_back({std::move(object), number, numberNode ? numberNode->source().begin : header, copy});
+        ++objects;
+    }
+    settings.reportUnknownKeys();
+}
+
+// Counts an object and everything under it.
+int treeSize(const PlexObject& object) {
+    int size = 1;
+    for (const PlexObject* child : object.children) size += treeSize(*child);
+    return size;
+}
+
+// Names the object and everything under it, depth first, from the number on.
+int nameTree(PlexObject& object, int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "NoName-%d", number);
+    object.name = name;
+    int next = number + 1;
+    for (PlexObject* child : object.children) next = nameTree(*child, next);
+    return next;
+}
+
+// Objects with a number keep it (and the numbers after it, for their
+// parts); copies of one count on from it. The others take, in the file's
+// order, the lowest numbers still free: adding an object never renumbers
+// one that has a number.
+void Reader::number(Town& town) {
+    std::vector<unsigned> usedAt(1, 0); // line of the object holding each number; 0 when free
+    auto take = [&](int first, int size, unsigned line) {
+        if (usedAt.size() < static_cast<size_t>(first + size)) usedAt.resize(static_cast<size_t>(first + size), 0);
+        for (int n = first; n < first + size; ++n) usedAt[static_cast<size_t>(n)] = line;
+    };
+    auto holder = [&](int first, int size) -> unsigned {
+        for (int n = first; n < first + size; ++n)
+            if (static_cast<size_t>(n) < usedAt.size() && usedAt[static_cast<size_t>(n)] != 0)
+                return usedAt[static_cast<size_t>(n)];
+        return 0;
+    };
+    std::vector<int> numbers(made.size(), 0);
+    // Given numbers first, copies counting on from theirs.
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (made[i].number == 0) continue;
+        int first = made[i].number;
+        if (made[i].copy > 0) {
+            // After the copy before it; once one copy clashes, the rest are not tried.
+            if (numbers[i - 1] == 0) continue;
+            first = numbers[i - 1] + treeSize(*made[i - 1].object);
+        }
+        const int size = treeSize(*made[i].object);
+        if (const unsigned line = holder(first, size)) {
+            report(made[i].numberAt, "number " + std::to_string(first) + " is used already, by the object at line " +
+                                         std::to_string(line));
+            continue;
+        }
+        take(first, size, made[i].numberAt.line);
+        numbers[i] = first;
+    }
+    int lowest = 1;
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (made[i].number != 0) continue;
+        const int size = treeSize(*made[i].object);
+        int first = lowest;
+        while (const unsigned line = holder(first, size)) {
+            (void)line;
+            ++first;
+        }
+        take(first, size, made[i].numberAt.line);
+        numbers[i] = first;
+        if (first == lowest) lowest = first + size;
+    }
+    if (!problems.empty()) return;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const int next = nameTree(*made[i].object, numbers[i]);
+        town.nextNumber = std::max(town.nextNumber, next);
+        town.objects.push_back(std::move(made[i].object));
+    }
+}
+
+// The byte where the text stops being UTF-8 text, with its line and column
+// (counted in characters); false when it is all text.
+bool findNonText(std::string_view text, unsigned& line, unsigned& column, std::string& why) {
+    line = 1;
+    column = 1;
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (c == 0) {
+            why = "a zero byte";
+            return true;
+        }
+        bool good = length != 0 && i + length <= text.size();
+        uint32_t code = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+        for (size_t k = 1; good && k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            good = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // No overlong forms, no surrogates, nothing past U+10FFFF.
+        const uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (good && (code < least[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)) good = false;
+        if (!good) {
+            why = "bytes that are not UTF-8";
+            return true;
+        }
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+        i += length;
+    }
+    return false;
+}
+
+std::string listProblems(const std::string& fileName, std::vector<Problem> problems) {
+    std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    std::string text;
+    const size_t listed = std::min(problems.size(), static_cast<size_t>(townProblemsListed));
+    for (size_t i = 0; i < listed; ++i)
+        text += fileName + ":" + std::to_string(problems[i].line) + ":" + std::to_string(problems[i].column) + ": " +
+                problems[i].text + "\n";
+    if (problems.size() > listed)
+        text += fileName + ": and " + std::to_string(problems.size() - listed) + " more problems\n";
+    return text;
+}
+
+} // namespace
+
+bool readTownText(std::string_view text, const std::string& fileName, Town& town, std::string& problems) {
+    town = Town();
+    problems.clear();
+    if (text.size() > static_cast<size_t>(townFileMostBytes)) {
+        problems = fileName + ":1:1: too large: a town file holds at most " + std::to_string(townFileMostBytes) +
+                   " bytes, this one " + std::to_string(text.size()) + "\n";
+        return false;
+    }
+    unsigned line = 0, column = 0;
+    std::string why;
+    if (findNonText(text, line, column, why)) {
+        problems = fileName + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                   ": not a text file: it holds " + why + "\n";
+        return false;
+    }
+    toml::parse_result parsed = toml::parse(text, std::string_view(fileName));
+    if (!parsed) {
+        const toml::parse_error& error = parsed.error();
+        problems = listProblems(fileName, {{error.source().begin.line, error.source().begin.column,
+                                            "not TOML: " + std::string(error.description())}});
+        return false;
+    }
+    Reader reader(fileName);
+    reader.readTown(parsed.table());
+    if (reader.problems.empty()) reader.number(town);
+    if (!reader.problems.empty()) {
+        problems = listProblems(fileName, reader.problems);
+        town = Town();
+        return false;
+    }
+    return true;
+}
+
+bool readTownFile(const std::string& path, Town& town, std::string& problems) {
+    town = Town();
+    problems.clear();
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        problems = path + ": cannot read it: " + std::strerror(errno) + "\n";
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        problems = path + ": cannot read it: not a regular file\n";
+        return false;
+    }
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        problems = path + ": cannot read it: " + std::strerror(errno) + "\n";
+        return false;
+    }
+    // One byte past the cap is enough to know the file is too large.
+    std::string text(static_cast<size_t>(townFileMostBytes) + 1, '\0');
+    const size_t length = std::fread(&text[0], 1, text.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        problems = path + ": cannot read it: a read error\n";
+        return false;
+    }
+    if (length > static_cast<size_t>(townFileMostBytes)) {
+        problems = path + ":1:1: too large: a town file holds at most " + std::to_string(townFileMostBytes) +
+                   " bytes, this one " + std::to_string(status.st_size) + "\n";
+        return false;
+    }
+    text.resize(length);
+    return readTownText(text, path, town, problems);
+}

@@ -1,0 +1,40 @@
+// The town file: a TOML file of [[object]] tables, each naming its kind
+// (objects/Kinds.h), where it stands and its own settings, read into a
+// world of objects. docs/town-file.md describes every key.
+#pragma once
+
+#include "core/PlexObject.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The objects a town file describes, made and placed, in the file's order:
+// the order of stepping and drawing. The town owns them.
+struct Town {
+    std::vector<std::unique_ptr<PlexObject>> objects;
+    // One past the highest number the objects' names end with: the numbers
+    // the free cameras take when they are made after the town.
+    int nextNumber = 1;
+
+    // The objects as the world list holds them.
+    std::vector<PlexObject*> list() const;
+};
+
+// What a town may hold: the file is read whole, and everything it makes is
+// drawn every frame.
+const long townFileMostBytes = 1024 * 1024;
+const int townMostObjects = 2000;
+// Object numbers run from 1 to this.
+const int townHighestNumber = 100000;
+// At most this many problems are listed; the rest are counted.
+const int townProblemsListed = 20;
+
+// Reads the file and makes its town. On any problem nothing is made (the
+// town is left empty) and problems holds one line for each, the earliest in
+// the file first: "FILE:LINE:COLUMN: what is wrong". A file that cannot be
+// opened gives "FILE: cannot read it: reason".
+bool readTownFile(const std::string& path, Town& town, std::string& problems);
+// The same for text already read; fileName names it in the messages.
+bool readTownText(std::string_view text, const std::string& fileName, Town& town, std::string& problems);

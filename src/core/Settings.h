@@ -1,0 +1,45 @@
+// What a kind of object may read of its own settings when it is made from a
+// town file. Each call names a key, the value to take when the key is
+// absent and the values allowed; a value of the wrong type or out of range
+// is reported by the reader (with the file, line and column) and the
+// fallback is returned, so a maker simply reads everything it knows and
+// never checks. Every key a maker may read must be asked for on every call:
+// the keys it did not ask for are the unknown ones.
+#pragma once
+
+#include "core/Matrix.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class Settings {
+public:
+    virtual ~Settings() = default;
+
+    // A number from low to high.
+    virtual float number(const char* key, float fallback, float low, float high) = 0;
+    // A whole number from low to high.
+    virtual int whole(const char* key, int fallback, int low, int high) = 0;
+    virtual bool flag(const char* key, bool fallback) = 0;
+    // One of the names, as its place in the list.
+    virtual int choice(const char* key, std::initializer_list<const char*> names, int fallback) = 0;
+    // [x, y, z], each from low to high.
+    virtual Vec3 point(const char* key, const Vec3& fallback, float low, float high) = 0;
+    // A list of [x, y, z], from least to most of them, each number from low to high.
+    virtual std::vector<Vec3> points(const char* key, const std::vector<Vec3>& fallback, int least, int most,
+                                     float low, float high) = 0;
+    // A bare file name (no folder), as a picture is found on the search
+    // directories.
+    virtual std::string fileName(const char* key, const std::string& fallback) = 0;
+    // The settings of a behaviour the object may carry, given as a table
+    // under its name; null when the object does not carry it.
+    virtual Settings* behaviour(const char* key) = 0;
+    // Counts amount towards a cap for the whole town (particles, say); past
+    // the cap the key is reported and false returned.
+    virtual bool withinTownCap(const char* key, const char* what, long amount, long cap) = 0;
+};
+
+// The largest coordinate a town may use, in world units, either way from
+// the origin: well inside the ground, which reaches 25000.
+const float townBound = 20000.0f;

@@ -1,0 +1,149 @@
+#include "objects/Kinds.h"
+
+#include "core/PlexObject.h"
+#include "core/Settings.h"
+#include "objects/Bunker.h"
+#include "objects/ClownCar.h"
+#include "objects/HeightMap.h"
+#include "objects/Houses.h"
+#include "objects/MrGorilla.h"
+#include "objects/ParkingLot.h"
+#include "objects/ParticleSystem.h"
+#include "objects/PowerPlant.h"
+#include "objects/Store.h"
+#include "objects/Train.h"
+#include "objects/Trees.h"
+
+namespace {
+
+// Sizes are in world units; none may be negative, and none is allowed to
+// reach past the town's bound.
+const float largestSize = 10000.0f;
+// Per fountain, and for all the town's fountains together: the particles
+// are drawn every frame.
+const int mostParticles = 10000;
+const long mostParticlesInTown = 100000;
+
+Vec3 anchorOf(Settings& settings) { return settings.point("anchor", Vec3(0, 0, 0), -townBound, townBound); }
+
+std::unique_ptr<PlexObject> makeGorilla(Settings& settings) {
+    const Vec3 anchor = anchorOf(settings);
+    const float width = settings.number("width", 50.0f, 0.0f, largestSize);
+    const float height = settings.number("height", 100.0f, 0.0f, largestSize);
+    const std::string picture = settings.fileName("picture", "gorillaClean.tga");
+    return std::make_unique<MrGorilla>(anchor.x, anchor.y, anchor.z, width, height, picture);
+}
+
+std::unique_ptr<PlexObject> makeHouseLot(Settings&) {
+    auto lot = std::make_unique<ComHouseLot1>();
+    // Its house and two trees count as what they are in the breakdown.
+    lot->children.at(0)->kind = findKind("house");
+    lot->children.at(1)->kind = findKind("billboard-tree");
+    lot->children.at(2)->kind = findKind("billboard-tree");
+    return lot;
+}
+
+std::unique_ptr<PlexObject> makeHouse(Settings&) { return std::make_unique<ComHouse1>(); }
+
+std::unique_ptr<PlexObject> makeBillboardTree(Settings& settings) {
+    const Vec3 anchor = anchorOf(settings);
+    const float width = settings.number("width", 5.0f, 0.0f, largestSize);
+    const float height = settings.number("height", 10.0f, 0.0f, largestSize);
+    return std::make_unique<BillTree>(anchor.x, anchor.y, anchor.z, width, height);
+}
+
+std::unique_ptr<PlexObject> makeTerrain(Settings&) { return std::make_unique<HeightMapTest>(); }
+
+std::unique_ptr<PlexObject> makeBush(Settings&) { return std::make_unique<PrettyTrees>(); }
+
+std::unique_ptr<PlexObject> makePowerPlant(Settings&) { return std::make_unique<PowerPlant>(); }
+
+std::unique_ptr<PlexObject> makeStore(Settings& settings) {
+    // The first picture set is the pharmacy, the second the pet shop.
+    const bool petShop = settings.choice("shop", {"pharmacy", "pet-shop"}, 0) == 1;
+    return std::make_unique<Store>(petShop);
+}
+
+std::unique_ptr<PlexObject> makeParkingLot(Settings& settings) {
+    const int width = settings.whole("width", 60, 1, static_cast<int>(largestSize));
+    const int depth = settings.whole("depth", 30, 1, static_cast<int>(largestSize));
+    return std::make_unique<ParkingLot>(width, depth);
+}
+
+std::unique_ptr<PlexObject> makeFountain(Settings& settings) {
+    const std::vector<Vec3> fallback{Vec3(1, 0, 0), Vec3(1, 1, 0)};
+    const std::vector<Vec3> rgb = settings.points("colours", fallback, 1, 16, 0.0f, 1.0f);
+    int particles = settings.whole("particles", 100, 0, mostParticles);
+    if (!settings.withinTownCap("particles", "particles in all the fountains", particles, mostParticlesInTown))
+        particles = 0;
+    const bool rise = settings.flag("rise", false);
+    const float tilt = settings.number("tilt", 0.0f, -360.0f, 360.0f);
+    const float spread = settings.number("spread", 1.0f, 0.0f, 10.0f);
+    std::vector<ColorTriple> colours;
+    for (const Vec3& c : rgb) colours.push_back({c.x, c.y, c.z});
+    return std::make_unique<ParticleSystem>(colours, rise ? 1 : 0, tilt, particles, spread);
+}
+
+std::unique_ptr<PlexObject> makeBunker(Settings& settings) {
+    auto bunker = std::make_unique<Bunker>();
+    if (settings.behaviour("sweep")) attach<scan>(bunker.get());
+    return bunker;
+}
+
+// A saucer or a rocket on its path, going round when it flies.
+std::unique_ptr<PlexObject> makeTrain(Settings& settings, int vehicleStyle, int defaultTrack) {
+    const int track = settings.choice("track", {"tube", "hidden", "hoops"}, defaultTrack);
+    std::vector<Vec3> ring;
+    for (const ControlPoint& point : ringOfFourPoints()) ring.push_back(point.position);
+    const std::vector<Vec3> points = settings.points("points", ring, 3, 64, -townBound, townBound);
+    std::vector<ControlPoint> path;
+    for (const Vec3& point : points) path.push_back({point});
+    auto train = std::make_unique<Train>(track, vehicleStyle, path);
+    if (Settings* fly = settings.behaviour("fly")) attach<runTrain>(train.get(), fly->number("speed", 2.0f, -100.0f, 100.0f));
+    return train;
+}
+
+std::unique_ptr<PlexObject> makeSaucer(Settings& settings) { return makeTrain(settings, 1, hiddenTrack); }
+std::unique_ptr<PlexObject> makeRocket(Settings& settings) { return makeTrain(settings, 0, tubeTrack); }
+
+std::unique_ptr<PlexObject> makeCar(Settings& settings) {
+    auto car = std::make_unique<ClownCar>();
+    if (Settings* spin = settings.behaviour("spin")) attach<Spin>(car.get(), spin->number("rate", 0.005f, -1.0f, 1.0f));
+    if (Settings* drive = settings.behaviour("drive"))
+        attach<DriveAround>(car.get(), drive->number("speed", 10.0f, -1000.0f, 1000.0f));
+    return car;
+}
+
+} // namespace
+
+const std::vector<Kind>& allKinds() {
+    static const std::vector<Kind> kinds{
+        {"house-lot", nullptr, nullptr, makeHouseLot},
+        {"house", nullptr, "houses", makeHouse},
+        {"billboard-tree", nullptr, "billboard trees", makeBillboardTree},
+        {"store", nullptr, "shops", makeStore},
+        {"power-plant", "power plant", "plant", makePowerPlant},
+        {"parking-lot", nullptr, "lots", makeParkingLot},
+        {"terrain", nullptr, "terrain", makeTerrain},
+        {"bush", nullptr, "bushes", makeBush},
+        {"bunker", "bunker", "bunker", makeBunker},
+        {"saucer", "saucer", "saucer", makeSaucer},
+        {"rocket", "rocket", "rocket", makeRocket},
+        {"car", "car", "cars", makeCar},
+        {"fountain", nullptr, "fountains", makeFountain},
+        {"gorilla", "gorilla", "gorilla", makeGorilla},
+    };
+    return kinds;
+}
+
+const Kind* findKind(std::string_view name) {
+    for (const Kind& kind : allKinds())
+        if (name == kind.name) return &kind;
+    return nullptr;
+}
+
+std::string listLabel(const PlexObject& object) {
+    const std::string::size_type dash = object.name.rfind('-');
+    if (!object.kind || !object.kind->label || dash == std::string::npos) return object.name;
+    return object.kind->label + object.name.substr(dash);
+}

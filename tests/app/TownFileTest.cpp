@@ -1,0 +1,299 @@
+// Reading town files: what each kind makes of its settings, how objects are
+// numbered, repeated and placed, and the first line of the answer to every
+// kind of bad file. No display needed: towns are built without drawing.
+#include "app/TownFile.h"
+#include "core/PlexObject.h"
+#include "objects/ClownCar.h"
+#include "objects/Houses.h"
+#include "objects/Kinds.h"
+#include "objects/MrGorilla.h"
+#include "objects/ParticleSystem.h"
+#include "objects/Store.h"
+#include "objects/Train.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Reads the text as town.toml; the problems when it fails, "" when it reads.
+std::string problemsOf(const std::string& text, Town* town = nullptr) {
+    Town scratch;
+    Town& into = town ? *town : scratch;
+    std::string problems;
+    const bool read = readTownText(text, "town.toml", into, problems);
+    EXPECT_EQ(read, problems.empty()) << problems;
+    if (!read) {
+        EXPECT_TRUE(into.objects.empty()) << "nothing is made from a bad file";
+    }
+    return problems;
+}
+
+Town townOf(const std::string& text) {
+    Town town;
+    const std::string problems = problemsOf(text, &town);
+    EXPECT_EQ(problems, "");
+    return town;
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+// Every kind of bad file, each with the first line of its answer: the
+// file, the line and column of what is wrong, and what it is.
+TEST(TownFile, EveryProblemNamesItsPlace) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string first;
+    } rows[] = {
+        {"syntax", "[[object]]\nkind = \"car\nat = [0, 0, 0]\n",
+         "town.toml:2:12: not TOML: Error while parsing string: unescaped control characters other than TAB "
+         "(U+0009) are explicitly prohibited"},
+        {"unknown kind", "[[object]]\nkind = \"hous\"\nat = [0, 0, 0]\n",
+         "town.toml:2:8: unknown kind \"hous\" (did you mean \"house\"?)"},
+        {"unknown key", "[[object]]\nkind = \"gorilla\"\nat = [0, 0, 0]\nwidht = 20\n",
+         "town.toml:4:1: unknown key \"widht\" in a gorilla (did you mean \"width\"?)"},
+        {"unknown key in a behaviour", "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\nspin = { rat = 1 }\n",
+         "town.toml:4:10: unknown key \"rat\" in a car's spin (did you mean \"rate\"?)"},
+        {"unknown key at the top", "[[objects]]\nkind = \"car\"\n",
+         "town.toml:1:3: unknown key \"objects\" in the town (did you mean \"object\"?)"},
+        {"wrong type", "[[object]]\nkind = \"gorilla\"\nat = [0, 0, 0]\nwidth = \"wide\"\n",
+         "town.toml:4:9: \"width\" must be a number, not a string"},
+        {"whole number wanted", "[[object]]\nkind = \"fountain\"\nat = [0, 0, 0]\nparticles = 2.5\n",
+         "town.toml:4:13: \"particles\" must be a whole number, not a number"},
+        {"a point of two", "[[object]]\nkind = \"car\"\nat = [0, 0]\n",
+         "town.toml:3:6: \"at\" must be three numbers [x, y, z], not a list of 2"},
+        {"nan", "[[object]]\nkind = \"gorilla\"\nat = [0, 0, 0]\nheight = nan\n",
+         "town.toml:4:10: \"height\" must be a finite number, not nan"},
+        {"infinity", "[[object]]\nkind = \"car\"\nat = [0, inf, 0]\n",
+         "town.toml:3:10: \"at\" must be a finite number, not inf"},
+        {"negative size", "[[object]]\nkind = \"parking-lot\"\nat = [0, 0, 0]\nwidth = -60\n",
+         "town.toml:4:9: \"width\" must be from 1 to 10000, not -60"},
+        {"negative count", "[[object]]\nkind = \"fountain\"\nat = [0, 0, 0]\nparticles = -1\n",
+         "town.toml:4:13: \"particles\" must be from 0 to 10000, not -1"},
+        {"particles over the cap", "[[object]]\nkind = \"fountain\"\nat = [0, 0, 0]\nparticles = 10001\n",
+         "town.toml:4:13: \"particles\" must be from 0 to 10000, not 10001"},
+        {"particles over the town's cap",
+         repeated("[[object]]\nkind = \"fountain\"\nat = [0, 0, 0]\nparticles = 10000\n", 11),
+         "town.toml:44:13: too many particles in all the fountains: a town holds at most 100000"},
+        {"beyond the bound", "[[object]]\nkind = \"car\"\nat = [0, 0, -20001]\n",
+         "town.toml:3:13: \"at\": each number must be from -20000 to 20000, not -20001"},
+        {"copies beyond the bound",
+         "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\nrepeat = { count = 3, step = [10001, 0, 0] }\n",
+         "town.toml:4:10: the copies reach beyond 20000 from the origin"},
+        {"choice", "[[object]]\nkind = \"store\"\nat = [0, 0, 0]\nshop = \"pet shop\"\n",
+         "town.toml:4:8: \"shop\" must be one of \"pharmacy\", \"pet-shop\", not \"pet shop\" (did you mean \"pet-shop\"?)"},
+        {"a picture in a folder", "[[object]]\nkind = \"gorilla\"\nat = [0, 0, 0]\npicture = \"../secret.png\"\n",
+         "town.toml:4:11: \"picture\" must be a bare file name of at most 100 characters, without folders, not "
+         "\"../secret.png\""},
+        {"missing kind", "[[object]]\nat = [0, 0, 0]\n",
+         "town.toml:1:1: the object has no \"kind\" (one of 14 kinds, such as \"house-lot\")"},
+        {"missing place", "\n[[object]]\nkind = \"bush\"\n", "town.toml:2:1: a bush has no \"at\" (where it stands, [x, y, z])"},
+        {"sight without a target", "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\nsight = { from = [0, 1, 2] }\n",
+         "town.toml:4:9: a bush's sight has no \"to\" ([x, y, z] in its own frame)"},
+        {"object not a list of tables", "object = 3\n",
+         "town.toml:1:10: \"object\" must be a list of tables, each written [[object]]"},
+        {"a number taken twice", "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\nnumber = 3\n"
+                                 "[[object]]\nkind = \"house-lot\"\nat = [0, 0, 0]\nnumber = 1\n",
+         "town.toml:8:10: number 1 is used already, by the object at line 4"},
+        {"too many objects", "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\nrepeat = { count = 2001 }\n",
+         "town.toml:4:20: \"count\" must be from 1 to 2000, not 2001"},
+        {"too many objects in all", "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\nrepeat = { count = 1000, rows = 3 }\n",
+         "town.toml:4:10: too many objects: a town holds at most 2000 (copies counted; a house lot counts as one)"},
+        {"not text: a zero byte", std::string("[[object]]\nkind = \"bu\0sh\"\n", 25),
+         "town.toml:2:11: not a text file: it holds a zero byte"},
+        {"not text: not UTF-8", "[[object]]\nkind = \"bu\xffsh\"\n",
+         "town.toml:2:11: not a text file: it holds bytes that are not UTF-8"},
+        {"too large", std::string(static_cast<size_t>(townFileMostBytes) + 1, '#'),
+         "town.toml:1:1: too large: a town file holds at most 1048576 bytes, this one 1048577"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(firstLine(problemsOf(row.text)), row.first) << row.what;
+}
+
+// A person who mistypes several things sees them all, in the file's order.
+TEST(TownFile, ProblemsAreListedInTheFilesOrder) {
+    const std::string text = "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\nspin = { rate = 2 }\nturn = 400\n"
+                             "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\ncolour = 1\n";
+    EXPECT_EQ(problemsOf(text), "town.toml:4:17: \"rate\" must be from -1 to 1, not 2\n"
+                                "town.toml:5:8: \"turn\" must be from -360 to 360, not 400\n"
+                                "town.toml:9:1: unknown key \"colour\" in a car (known: kind, number, at, turn, ride, sight, "
+                                "repeat, spin, drive)\n");
+}
+
+TEST(TownFile, AFileThatCannotBeReadSaysWhy) {
+    Town town;
+    std::string problems;
+    EXPECT_FALSE(readTownFile("/nonexistent/town.toml", town, problems));
+    EXPECT_EQ(problems, "/nonexistent/town.toml: cannot read it: No such file or directory\n");
+    EXPECT_FALSE(readTownFile("/tmp", town, problems));
+    EXPECT_EQ(problems, "/tmp: cannot read it: not a regular file\n");
+}
+
+// Objects without a number take the lowest free ones in the file's order, a
+// house lot four (its house and trees the three after its own); objects
+// with one keep it, so adding an object renumbers nothing that has one.
+TEST(TownFile, NumbersNameTheObjectsAndNeverShiftForANewOne) {
+    const std::string text = "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\n"                 // 1
+                             "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\nnumber = 3\n"     // 3
+                             "[[object]]\nkind = \"house-lot\"\nat = [0, 0, 0]\n"           // 4..7
+                             "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\n"                 // 2
+                             "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\nnumber = 40\n"    // 40
+                             "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\n";                // 8
+    Town town = townOf(text);
+    std::vector<std::string> names;
+    for (const auto& object : town.objects) names.push_back(object->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"NoName-1", "NoName-3", "NoName-4", "NoName-2", "NoName-40", "NoName-8"}));
+    ASSERT_EQ(town.objects[2]->children.size(), 3u);
+    EXPECT_EQ(town.objects[2]->children[0]->name, "NoName-5");
+    EXPECT_EQ(town.objects[2]->children[2]->name, "NoName-7");
+    EXPECT_EQ(town.nextNumber, 41);
+    EXPECT_EQ(listLabel(*town.objects[4]), "car-40");
+}
+
+// A repeat makes copies along a row and down rows, each a whole object of
+// its own; copies of a numbered object count on from its number.
+TEST(TownFile, RepeatMakesRowsOfCopies) {
+    Town town = townOf("[[object]]\nkind = \"house-lot\"\nat = [10, 0, 20]\nturn = 90\nnumber = 100\n"
+                       "repeat = { count = 3, step = [60, 0, 0], rows = 2, row-step = [0, 0, 80] }\n");
+    ASSERT_EQ(town.objects.size(), 6u);
+    for (size_t k = 0; k < 6; ++k) {
+        const Mat4& t = town.objects[k]->transform;
+        EXPECT_FLOAT_EQ(t.m[12], 10.0f + 60.0f * static_cast<float>(k % 3)) << k;
+        EXPECT_FLOAT_EQ(t.m[14], 20.0f + 80.0f * static_cast<float>(k / 3)) << k;
+        // Turned 90 degrees: +z goes to +x.
+        EXPECT_NEAR(t.m[8], 1.0f, 1e-6f) << k;
+        EXPECT_EQ(town.objects[k]->name, "NoName-" + std::to_string(100 + 4 * k));
+        EXPECT_EQ(town.objects[k]->children.size(), 3u);
+    }
+    EXPECT_NE(town.objects[0]->children[0], town.objects[1]->children[0]);
+}
+
+// What each kind makes of its own settings, and the defaults it takes.
+TEST(TownFile, KindsTakeTheirSettingsAndDefaults) {
+    Town town = townOf(R"([[object]]
+kind = "gorilla"
+at = [1, 2, 3]
+anchor = [4, 5, 6]
+width = 10
+picture = "ape.png"
+[[object]]
+kind = "gorilla"
+at = [0, 0, 0]
+[[object]]
+kind = "rocket"
+at = [0, 0, 0]
+points = [[0, 0, 0], [10, 0, 0], [10, 0, 10]]
+fly = true
+[[object]]
+kind = "fountain"
+at = [0, 0, 0]
+colours = [[0, 0, 1]]
+particles = 7
+rise = true
+tilt = 30
+spread = 0.5
+[[object]]
+kind = "store"
+at = [0, 0, 0]
+[[object]]
+kind = "car"
+at = [0, 0, 0]
+spin = { rate = -0.01 }
+drive = {}
+ride = true
+sight = { from = [0, 10, 20], to = [0, 0, 0] }
+)");
+    ASSERT_EQ(town.objects.size(), 6u);
+    auto* gorilla = dynamic_cast<MrGorilla*>(town.objects[0].get());
+    ASSERT_NE(gorilla, nullptr);
+    EXPECT_EQ(gorilla->anchor.z, 6.0f);
+    EXPECT_EQ(gorilla->halfWidth, 5.0f);
+    EXPECT_EQ(gorilla->height, 100.0f) << "height left at its default";
+    EXPECT_EQ(gorilla->picture, "ape.png");
+    EXPECT_EQ(gorilla->transform.m[13], 2.0f);
+    EXPECT_EQ(dynamic_cast<MrGorilla*>(town.objects[1].get())->picture, "gorillaClean.tga");
+
+    auto* rocket = dynamic_cast<Train*>(town.objects[2].get());
+    ASSERT_NE(rocket, nullptr);
+    EXPECT_EQ(rocket->vehicleStyle, 0);
+    EXPECT_EQ(rocket->trackStyle, tubeTrack);
+    ASSERT_EQ(rocket->controlPoints.size(), 3u);
+    EXPECT_EQ(rocket->controlPoints[1].position.x, 10.0f);
+    ASSERT_EQ(rocket->behaviors.size(), 1u);
+    EXPECT_EQ(dynamic_cast<runTrain*>(rocket->behaviors[0].get())->speed, 2.0f);
+
+    auto* fountain = dynamic_cast<ParticleSystem*>(town.objects[3].get());
+    ASSERT_NE(fountain, nullptr);
+    ASSERT_EQ(fountain->colours.size(), 1u);
+    EXPECT_EQ(fountain->colours[0].b, 1.0f);
+    EXPECT_EQ(fountain->particleCount, 7);
+    EXPECT_EQ(fountain->upwardDrift, 1);
+    EXPECT_EQ(fountain->tilt, 30.0f);
+    EXPECT_EQ(fountain->spread, 0.5f);
+
+    auto* store = dynamic_cast<Store*>(town.objects[4].get());
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->kind) << "the pharmacy by default";
+
+    PlexObject& car = *town.objects[5];
+    ASSERT_EQ(car.behaviors.size(), 2u);
+    EXPECT_EQ(dynamic_cast<Spin*>(car.behaviors[0].get())->rate, -0.01f);
+    EXPECT_EQ(dynamic_cast<DriveAround*>(car.behaviors[1].get())->speed, 10.0f);
+    EXPECT_TRUE(car.canRide);
+    EXPECT_EQ(car.rideHeight, 0.0f);
+    EXPECT_TRUE(car.isSight);
+    EXPECT_EQ(car.sightViewpoint.z, 20.0f);
+}
+
+// Behaviours are there only when the file gives them; false leaves one out.
+TEST(TownFile, BehavioursComeFromTheFile) {
+    Town town = townOf("[[object]]\nkind = \"bunker\"\nat = [0, 0, 0]\n"
+                       "[[object]]\nkind = \"bunker\"\nat = [0, 0, 0]\nsweep = false\n"
+                       "[[object]]\nkind = \"bunker\"\nat = [0, 0, 0]\nsweep = true\n"
+                       "[[object]]\nkind = \"saucer\"\nat = [0, 0, 0]\n");
+    ASSERT_EQ(town.objects.size(), 4u);
+    EXPECT_EQ(town.objects[0]->behaviors.size(), 0u);
+    EXPECT_EQ(town.objects[1]->behaviors.size(), 0u);
+    EXPECT_EQ(town.objects[2]->behaviors.size(), 1u);
+    EXPECT_EQ(town.objects[3]->behaviors.size(), 0u) << "a saucer that does not fly stands still";
+}
+
+TEST(TownFile, AnEmptyFileIsAnEmptyTown) {
+    Town town = townOf("# nothing here yet\n");
+    EXPECT_TRUE(town.objects.empty());
+    EXPECT_EQ(town.nextNumber, 1);
+}
+
+// Every kind can be made with all its settings at their defaults, and each
+// is known by name.
+TEST(TownFile, EveryKindCanBeMadeFromItsNameAlone) {
+    for (const Kind& kind : allKinds()) {
+        Town town = townOf(std::string("[[object]]\nkind = \"") + kind.name + "\"\nat = [0, 0, 0]\n");
+        ASSERT_EQ(town.objects.size(), 1u) << kind.name;
+        EXPECT_EQ(town.objects[0]->kind, &kind);
+        EXPECT_EQ(findKind(kind.name), &kind);
+    }
+}
+
+// The shipped file reads without a message.
+TEST(TownFile, ShippedTownsReadCleanly) {
+    for (const char* name : {"town.toml"}) {
+        const std::string path = std::string(PLEXTON_SOURCE_DIR "/data/") + name;
+        Town town;
+        std::string problems;
+        EXPECT_TRUE(readTownFile(path, town, problems)) << problems;
+        EXPECT_FALSE(town.objects.empty()) << name;
+    }
+}
+
+} // namespace
