@@ -17,7 +17,9 @@ mkdir -p "$work/empty" "$work/alone/bin"
 cp "$build/plexton" "$work/alone/bin/"
 cd "$work/empty"
 
-start_plexton "$log" "$work/alone/bin/plexton"
+# The town itself is named, so that it is the missing images and shaders
+# that are seen.
+start_plexton "$log" "$work/alone/bin/plexton" --town "$build/town.toml"
 
 # The view, the shops' sign, the bunker, the cars, the billboard trees, the
 # gorilla and the fountains each load a pair of their own.
