@@ -106,12 +106,6 @@ ControlPanel::ControlPanel() {
     viewList = new Fl_Browser(770, 5, 155, 165, "view");
     viewList->type(FL_HOLD_BROWSER);
     viewList->callback(viewListChanged);
-    // The overhead map keeps the first line; the things to ride follow in
-    // world order.
-    for (PlexObject* object : worldObjects)
-        if (object->canRide && dynamic_cast<Map*>(object)) viewList->add(listLabel(*object).c_str(), object);
-    for (PlexObject* object : worldObjects)
-        if (object->canRide && !dynamic_cast<Map*>(object)) viewList->add(listLabel(*object).c_str(), object);
 
     backfaceCullButton = toggleButton(770, 580, 75, 25, "Backface Cull", 1);
     backfaceCullButton->labelsize(12);
@@ -155,8 +149,7 @@ ControlPanel::ControlPanel() {
     sightsList = new Fl_Browser(770, 225, 155, 165, "sights");
     sightsList->type(FL_HOLD_BROWSER);
     sightsList->callback(sightsListChanged);
-    for (PlexObject* object : worldObjects)
-        if (object->isSight) sightsList->add(listLabel(*object).c_str(), object);
+    fillLists(*this);
 
     Fl_Button* fly = new Fl_Button(850, 190, 70, 25, "Fly");
     fly->callback(flyPressed);
@@ -198,6 +191,19 @@ bool windowManagerTakesFullScreen() {
 
 } // namespace
 #endif
+
+void fillLists(ControlPanel& panel) {
+    panel.viewList->clear();
+    panel.sightsList->clear();
+    // The overhead map keeps the first line; the things to ride follow in
+    // world order.
+    for (PlexObject* object : worldObjects)
+        if (object->canRide && dynamic_cast<Map*>(object)) panel.viewList->add(listLabel(*object).c_str(), object);
+    for (PlexObject* object : worldObjects)
+        if (object->canRide && !dynamic_cast<Map*>(object)) panel.viewList->add(listLabel(*object).c_str(), object);
+    for (PlexObject* object : worldObjects)
+        if (object->isSight) panel.sightsList->add(listLabel(*object).c_str(), object);
+}
 
 bool isFullScreen(const ControlPanel& panel) { return panel.coversScreen || panel.window->fullscreen_active(); }
 

@@ -32,6 +32,10 @@ struct ControlPanel {
     ControlPanel();
 };
 
+// The "view" and "sights" lists filled afresh from the world as it stands,
+// nothing selected.
+void fillLists(ControlPanel& panel);
+
 // Full screen and back; the panel stays beside the view and usable.
 void toggleFullScreen(ControlPanel& panel);
 bool isFullScreen(const ControlPanel& panel);

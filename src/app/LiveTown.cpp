@@ -11,7 +11,28 @@ bool isRegularFile(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 } // namespace
+
+bool FileStamp::operator==(const FileStamp& other) const {
+    if (exists != other.exists) return false;
+    return !exists || (device == other.device && inode == other.inode && size == other.size &&
+                       sameTime(modified, other.modified) && sameTime(changed, other.changed));
+}
+
+FileStamp stampOf(const std::string& path) {
+    FileStamp stamp;
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = status.st_size;
+    stamp.modified = status.st_mtim;
+    stamp.changed = status.st_ctim;
+    return stamp;
+}
 
 std::string shippedTownPath() {
     for (const std::string& directory : dataDirectories()) {
@@ -29,6 +50,34 @@ std::unique_ptr<LiveTown> openTown(const std::string& path, std::string& problem
                    "share/plexton\n";
         return nullptr;
     }
-    if (!readTownFile(live->path, live->town, problems)) return nullptr;
+    // Stamped before reading: a save while it is read is seen at the next look.
+    live->lastRead = live->lastSeen = stampOf(live->path);
+    if (!loadTownFileText(live->path, live->text, problems) ||
+        !readTownText(live->text, live->path, live->town, problems))
+        return nullptr;
     return live;
+}
+
+TownCheck checkTownFile(LiveTown& live, Town& fresh) {
+    const FileStamp now = stampOf(live.path);
+    const bool settled = now == live.lastSeen;
+    live.lastSeen = now;
+    if (now == live.lastRead || !settled) return TownCheck::unchanged;
+    live.lastRead = now;
+
+    std::string text, problems;
+    if (loadTownFileText(live.path, text, problems) && text == live.text) {
+        if (live.problems.empty()) return TownCheck::unchanged;
+        live.problems.clear();
+        return TownCheck::problemsGone;
+    }
+    if (problems.empty() && readTownText(text, live.path, fresh, problems)) {
+        live.text = std::move(text);
+        live.problems.clear();
+        return TownCheck::newTown;
+    }
+    // The same problems saved again are nothing new.
+    if (problems == live.problems) return TownCheck::unchanged;
+    live.problems = problems;
+    return TownCheck::problemsFound;
 }

@@ -651,6 +651,12 @@ bool readTownText(std::string_view text, const std::string& fileName, Town& town
 
 bool readTownFile(const std::string& path, Town& town, std::string& problems) {
     town = Town();
+    std::string text;
+    return loadTownFileText(path, text, problems) && readTownText(text, path, town, problems);
+}
+
+bool loadTownFileText(const std::string& path, std::string& text, std::string& problems) {
+    text.clear();
     problems.clear();
     struct stat status;
     if (stat(path.c_str(), &status) != 0) {
@@ -667,19 +673,19 @@ bool readTownFile(const std::string& path, Town& town, std::string& problems) {
         return false;
     }
     // One byte past the cap is enough to know the file is too large.
-    std::string text(static_cast<size_t>(townFileMostBytes) + 1, '\0');
+    text.assign(static_cast<size_t>(townFileMostBytes) + 1, '\0');
     const size_t length = std::fread(&text[0], 1, text.size(), file);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed) {
-        problems = path + ": cannot read it: a read error\n";
-        return false;
-    }
-    if (length > static_cast<size_t>(townFileMostBytes)) {
-        problems = path + ":1:1: too large: a town file holds at most " + std::to_string(townFileMostBytes) +
-                   " bytes, this one " + std::to_string(status.st_size) + "\n";
+    if (failed || length > static_cast<size_t>(townFileMostBytes)) {
+        problems = failed ? path + ": cannot read it: a read error\n"
+                          : path + ":1:1: too large: a town file holds at most " + std::to_string(townFileMostBytes) +
+                                " bytes, this one " + std::to_string(status.st_size) + "\n";
+        text.clear();
+        text.shrink_to_fit();
         return false;
     }
     text.resize(length);
-    return readTownText(text, path, town, problems);
+    text.shrink_to_fit();
+    return true;
 }

@@ -38,3 +38,6 @@ const int townProblemsListed = 20;
 bool readTownFile(const std::string& path, Town& town, std::string& problems);
 // The same for text already read; fileName names it in the messages.
 bool readTownText(std::string_view text, const std::string& fileName, Town& town, std::string& problems);
+// Reads the whole file, a regular file of at most townFileMostBytes; false
+// with the problem when it cannot.
+bool loadTownFileText(const std::string& path, std::string& text, std::string& problems);

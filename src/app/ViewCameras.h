@@ -11,6 +11,12 @@ public:
     float minEyeHeight = 15.0f;
 
     FollowCam();
+    // Follows another object from where the eye is now, as though it had
+    // always been the one followed (the same thing made anew, say).
+    void keepEyeOn(PlexObject* newTarget) {
+        target = newTarget;
+        chasing = newTarget;
+    }
     void cameraMatrix(Mat4& out) override;
     bool idleStep() override;
     int handleEvent(int event) override;

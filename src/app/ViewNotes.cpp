@@ -113,6 +113,10 @@ void ViewNotes::place() {
         const int w = std::min(width - 20, lineWidth(notice));
         noticeWindow->resize(left + (width - w) / 2, top + height - 10 - 26 - 34, w, 26);
     }
+    if (problemWindow) {
+        const int w = std::min(width - 20, lineWidth(problem));
+        problemWindow->resize(left + (width - w) / 2, top + 10, w, 26);
+    }
 }
 
 void ViewNotes::toggleKeys() {
@@ -154,3 +158,18 @@ void ViewNotes::showNotice(const std::string& text, double seconds) {
 }
 
 bool ViewNotes::noticeShown() const { return noticeWindow && noticeWindow->visible(); }
+
+void ViewNotes::showProblem(const std::string& text) {
+    if (!problemWindow) problemWindow = make(false);
+    problem = text;
+    problemWindow->line = &problem;
+    place();
+    problemWindow->show();
+    problemWindow->redraw();
+}
+
+void ViewNotes::hideProblem() {
+    if (problemWindow) problemWindow->hide();
+}
+
+bool ViewNotes::problemShown() const { return problemWindow && problemWindow->visible(); }

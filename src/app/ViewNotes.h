@@ -32,6 +32,12 @@ public:
     void showNotice(const std::string& text, double seconds);
     bool noticeShown() const;
     const std::string& noticeText() const { return notice; }
+    // Shown along the view's upper edge until hidden: what stops the town
+    // file as saved from being shown.
+    void showProblem(const std::string& text);
+    void hideProblem();
+    bool problemShown() const;
+    const std::string& problemText() const { return problem; }
     // Keeps the notes on the view after it moved or changed size.
     void place();
 
@@ -41,7 +47,8 @@ private:
     NoteWindow* keys = nullptr;
     NoteWindow* hintWindow = nullptr;
     NoteWindow* noticeWindow = nullptr;
-    std::string hint, notice;
+    NoteWindow* problemWindow = nullptr;
+    std::string hint, notice, problem;
 
     NoteWindow* make(bool table);
 };

@@ -3,6 +3,7 @@
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
+#include "app/TownReload.h"
 #include "app/ViewNotes.h"
 
 #include <FL/Fl.H>
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     else
         program.panel->window->show();
     if (options.fullscreen) toggleFullScreen(*program.panel);
+    // Saving the town file shows the new town.
+    watchTownFile(program);
     // A first-time user learns where the keys are listed.
     program.panel->notes->showHint("F1: keys", 6.0);
     Fl::run();

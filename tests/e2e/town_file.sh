@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The town file from the outside: a bad file at start gives its message
 # (FILE:LINE:COLUMN) and status 2 before any window, from the program and
-# from both tools; a good one given with --town is the town drawn.
+# from both tools; a good one given with --town is the town drawn; and on
+# the real window, saving the file shows the new town within two seconds, a
+# wrong save is shown over the view while the town goes on moving, and a
+# good save takes the note away.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,4 +45,88 @@ read -r r g b < <(mean_colour "$work/ape.png" 40x40+230+150)
 [ "$r" -lt 90 ] && [ "$g" -lt 90 ] || fail "no dark gorilla leg in its town ($r $g $b)"
 differs=$(changed_pixels "$work/ape.png" "$work/shipped.png" 760x605+0+0)
 [ "$differs" -gt 50000 ] || fail "--town drew the shipped town ($differs pixels differ)"
+
+view_area=760x605+5+5
+# Until the command succeeds, or two seconds have gone.
+within_two_seconds() {
+  local start=$SECONDS
+  until "$@"; do
+    [ $((SECONDS - start)) -lt 2 ] || return 1
+    sleep 0.2
+  done
+}
+# Saved as many editors do: written beside it, then renamed over it.
+save_town() {
+  cat > "$work/town.new"
+  mv "$work/town.new" "$work/town.toml"
+  saved_at=$SECONDS
+}
+
+cp town.toml "$work/town.toml"
+start_plexton "$log" ./plexton --town "$work/town.toml"
+# The fly view stands still once the shuttling car has left it and the
+# first hint is gone.
+sleep 5
+shot "$work/still-a.png"
+sleep 1
+shot "$work/still-b.png"
+still=$(changed_pixels "$work/still-a.png" "$work/still-b.png" "$view_area")
+[ "$still" -lt 5000 ] || fail "the fly view does not stand still ($still pixels changed)"
+
+# A house lot right in front of the eye: its house fills the lower middle.
+# The window is pictured every tenth of a second for two seconds from the
+# save (a quick grab; the comparing comes after), and one of those pictures
+# must show the house.
+{ cat town.toml; printf '\n[[object]]\nkind = "house-lot"\nat = [0, 0, 15]\n'; } | save_town
+mkdir "$work/grabs"
+"$build/tests/grab_window" "$window" "$work/grabs" 2000 100
+first=""
+for grab in "$work"/grabs/*.ppm; do
+  convert "$grab" "$work/grab.png"
+  if [ "$(changed_pixels "$work/still-b.png" "$work/grab.png" "$view_area")" -gt 50000 ]; then
+    first=$(basename "$grab" .ppm)
+    cp "$work/grab.png" "$work/house.png"
+    break
+  fi
+done
+[ -n "$first" ] || fail "the new house did not show within two seconds of the save"
+echo "the new house showed $((10#$first)) ms after the save"
+grep -q "^Read the town again from $work/town.toml: 26 objects$" "$log" || fail "no line saying the town was read again"
+
+# Riding the saucer, whose line stayed: the whole picture moves.
+xdotool mousemove --window "$window" 800 30 click 1
+sleep 1
+shot "$work/ride-a.png"
+sleep 1
+shot "$work/ride-b.png"
+moving=$(changed_pixels "$work/ride-a.png" "$work/ride-b.png" "$view_area")
+[ "$moving" -gt 100000 ] || fail "riding the saucer did not move the picture ($moving pixels)"
+
+# A wrong save: the message on standard error, the note over the top of the
+# view (the same in two shots), and the town behind it still moving.
+{ cat town.toml; printf '\n[[object]]\nkind = "house-lot"\nat = [0, 0, 15]\ncolour = 3\n'; } | save_town
+problem="$work/town.toml:$(($(wc -l < town.toml) + 5)):1: unknown key \"colour\" in a house-lot"
+within_two_seconds grep -qF -- "$problem" "$log" || fail "no \"$problem\" within two seconds"
+note_area=360x20+205+18
+sleep 0.5
+shot "$work/bad-a.png"
+sleep 1
+shot "$work/bad-b.png"
+[ "$(changed_pixels "$work/bad-a.png" "$work/bad-b.png" "$note_area")" -lt 100 ] || fail "no note stands over the view"
+read -r r g b < <(mean_colour "$work/bad-a.png" "$note_area")
+[ "$r" -lt 110 ] && [ "$g" -lt 110 ] || fail "the note is not the dark note box ($r $g $b)"
+moving=$(changed_pixels "$work/bad-a.png" "$work/bad-b.png" "$view_area")
+[ "$moving" -gt 100000 ] || fail "the town stopped with the wrong save ($moving pixels changed)"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+
+# Mended: the note goes.
+{ cat town.toml; printf '\n[[object]]\nkind = "bush"\nat = [0, 0, 15]\n'; } | save_town
+note_gone() {
+  shot "$work/good-a.png"
+  sleep 0.3
+  shot "$work/good-b.png"
+  [ "$(changed_pixels "$work/good-a.png" "$work/good-b.png" "$note_area")" -gt 300 ]
+}
+within_two_seconds note_gone || fail "the note stayed after a good save"
+[ -z "$(alert_windows)" ] || fail "an alert opened"
 echo "PASS"

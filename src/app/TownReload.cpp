@@ -1,0 +1,144 @@
+#include "app/TownReload.h"
+
+#include "app/ControlPanel.h"
+#include "app/LiveTown.h"
+#include "app/ProgramEntry.h"
+#include "app/TownViewWidget.h"
+#include "app/ViewNotes.h"
+#include "cameras/FlyCamera.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Four looks a second: a save shows within half a second, and a save still
+// being written is read only once it has stood still for a look.
+const double lookPeriod = 0.25;
+
+void lookAgain(void* data) {
+    Fl::repeat_timeout(lookPeriod, lookAgain, data);
+    lookAtTownFile(*static_cast<Program*>(data));
+}
+
+std::string selectedText(Fl_Browser* list) {
+    const int line = list->value();
+    return line > 0 && list->text(line) ? list->text(line) : "";
+}
+
+int lineWithText(Fl_Browser* list, const std::string& text) {
+    for (int line = 1; line <= list->size(); ++line)
+        if (list->text(line) && text == list->text(line)) return line;
+    return 0;
+}
+
+// The first line of the problems, and how many more there are.
+std::string problemNote(const std::string& problems) {
+    const std::string::size_type end = problems.find('\n');
+    std::string note = problems.substr(0, end);
+    const long more = std::count(problems.begin(), problems.end(), '\n') - 1;
+    if (more > 0) note += "  (" + std::to_string(more) + " more on standard error)";
+    return note;
+}
+
+} // namespace
+
+void watchTownFile(Program& program) {
+    Fl::remove_timeout(lookAgain, &program);
+    Fl::add_timeout(lookPeriod, lookAgain, &program);
+}
+
+void lookAtTownFile(Program& program) {
+    LiveTown& live = *program.town;
+    ViewNotes& notes = *program.panel->notes;
+    Town fresh;
+    switch (checkTownFile(live, fresh)) {
+    case TownCheck::unchanged:
+        return;
+    case TownCheck::newTown: {
+        const size_t objects = fresh.objects.size();
+        showTown(program, std::move(fresh));
+        notes.hideProblem();
+        std::printf("Read the town again from %s: %zu objects\n", live.path.c_str(), objects);
+        return;
+    }
+    case TownCheck::problemsFound:
+        std::fputs(live.problems.c_str(), stderr);
+        notes.showProblem(problemNote(live.problems));
+        return;
+    case TownCheck::problemsGone:
+        notes.hideProblem();
+        return;
+    }
+}
+
+void flyCameraTakesOver(FlyCamera& camera, const Mat4& viewing) {
+    const float* m = viewing.m;
+    // The eye is where the viewing matrix takes to the origin; its rotation
+    // is orthonormal, so the inverse is its transpose.
+    camera.position = Vec3(-(m[12] * m[0] + m[13] * m[1] + m[14] * m[2]),
+                           -(m[12] * m[4] + m[13] * m[5] + m[14] * m[6]),
+                           -(m[12] * m[8] + m[13] * m[9] + m[14] * m[10]));
+    // It looks along its -Z: (-sin yaw cos pitch, -sin pitch, -cos yaw cos pitch).
+    const float forwardX = -m[2], forwardY = -m[6], forwardZ = -m[10];
+    camera.pitch = std::asin(std::max(-1.0f, std::min(1.0f, -forwardY)));
+    camera.yaw = std::atan2(-forwardX, -forwardZ);
+}
+
+void showTown(Program& program, Town fresh) {
+    ControlPanel& panel = *program.panel;
+    TownViewWidget& view = *panel.view;
+    Town& shown = program.town->town;
+
+    // What the eye sees now, and the lines selected.
+    Mat4 viewing;
+    identityMatrix(viewing);
+    if (PlexObject* camera = view.chooseCamera()) camera->cameraMatrix(viewing);
+    const std::string ridden = selectedText(panel.viewList);
+    const std::string sighted = selectedText(panel.sightsList);
+
+    // The world: the fresh town in front, the free cameras after it as before.
+    const std::vector<PlexObject*> old = shown.list();
+    std::vector<PlexObject*> world = fresh.list();
+    for (PlexObject* object : worldObjects)
+        if (std::find(old.begin(), old.end(), object) == old.end()) world.push_back(object);
+    worldObjects = std::move(world);
+    std::swap(shown, fresh);
+    startBehavioursAt(shown.list(), view.clock.simulatedTime);
+    fillLists(panel);
+
+    // The old town's display lists belong to the view's context.
+    if (view.shown()) view.make_current();
+    fresh = Town();
+
+    bool gone = false;
+    if (!ridden.empty()) {
+        const int line = lineWithText(panel.viewList, ridden);
+        if (line > 0) {
+            panel.viewList->select(line);
+            view.followCamera.keepEyeOn(static_cast<PlexObject*>(panel.viewList->data(line)));
+        }
+        gone = line == 0;
+    } else if (!sighted.empty()) {
+        const int line = lineWithText(panel.sightsList, sighted);
+        if (line > 0) panel.sightsList->select(line);
+        gone = line == 0;
+    }
+    if (gone) {
+        panel.followButton->value(0);
+        panel.viewList->deselect();
+        panel.sightsList->deselect();
+        flyCameraTakesOver(*program.flyCamera, viewing);
+    }
+    // Pointers of the town gone are compared no more.
+    view.idleCamera = nullptr;
+    view.redraw();
+}

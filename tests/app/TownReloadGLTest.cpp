@@ -1,0 +1,271 @@
+// A new town in the running program, through the real panel and view: the
+// lines selected stay selected when their things are still there, the fly
+// camera takes over where the eye was when they are gone, the old town's
+// objects and display lists go, behaviours start from the clock's time,
+// and a wrong save is shown over the view while the town shown goes on.
+#include "app/ControlPanel.h"
+#include "app/LiveTown.h"
+#include "app/ProgramEntry.h"
+#include "app/TownReload.h"
+#include "app/TownViewWidget.h"
+#include "app/ViewNotes.h"
+#include "cameras/FlyCamera.h"
+#include "render/GL.h"
+#include "support/ScratchDirectory.h"
+#include "support/ShippedShadersTest.h"
+#include "support/TestSupport.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A parked car to ride, follow and look at, and a bush: each draws from
+// display lists of its own. Made anew, the car stands where it stood.
+const std::string withCar = R"([[object]]
+kind = "car"
+number = 5
+at = [0, 5, -40]
+ride = { height = 6 }
+sight = { from = [0, 20, 40], to = [0, 0, 0] }
+[[object]]
+kind = "bush"
+number = 6
+at = [20, 0, -60]
+)";
+// The same car and bush with a saucer before them: the car's line stays.
+const std::string withCarAndSaucer = R"([[object]]
+kind = "saucer"
+number = 9
+at = [0, 70, 0]
+fly = true
+[[object]]
+kind = "terrain"
+number = 10
+at = [-500, 0.1, -500]
+)" + withCar;
+// No car at all.
+const std::string withoutCar = "[[object]]\nkind = \"bush\"\nnumber = 6\nat = [20, 0, -60]\n";
+// A car driving at 10 units a second, and a bush.
+const std::string withDrivingCar = "[[object]]\nkind = \"car\"\nat = [0, 5, -40]\ndrive = { speed = 10 }\n" + withoutCar;
+
+class TownReload : public ShippedShadersTest {
+protected:
+    ScratchDirectory scratch;
+    std::string path = scratch.path + "/town.toml";
+    Program program{};
+
+    void SetUp() override {
+        ShippedShadersTest::SetUp();
+        openTestDisplay();
+    }
+
+    void start(const std::string& text) {
+        save(text);
+        std::string problems;
+        std::unique_ptr<LiveTown> town = openTown(path, problems);
+        ASSERT_NE(town, nullptr) << problems;
+        captureStdout([&] { program = startProgram(std::move(town)); });
+        program.panel->window->show();
+        for (int i = 0; i < 200 && !program.panel->view->visible(); ++i) Fl::wait(0.01);
+        drawFrame();
+    }
+
+    // Written beside it and renamed into place, as editors save.
+    void save(const std::string& text) {
+        {
+            std::ofstream out(path + ".new", std::ios::binary);
+            out << text;
+        }
+        ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+    }
+
+    // The two looks a save takes to be read: one sees it, one sees it stand.
+    std::string lookTwice() {
+        return captureStderr([&] {
+            captureStdout([&] {
+                lookAtTownFile(program);
+                lookAtTownFile(program);
+            });
+        });
+    }
+
+    void drawFrame() {
+        TownViewWidget* view = program.panel->view;
+        view->make_current();
+        captureStdout([&] { view->draw(); });
+        glFinish();
+    }
+
+    int lineOf(Fl_Browser* list, const char* text) {
+        for (int line = 1; line <= list->size(); ++line)
+            if (list->text(line) == std::string(text)) return line;
+        return 0;
+    }
+
+    Mat4 viewing() {
+        Mat4 m;
+        identityMatrix(m);
+        program.panel->view->chooseCamera()->cameraMatrix(m);
+        return m;
+    }
+};
+
+void expectSameView(const Mat4& a, const Mat4& b, const char* what) {
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], 2e-3f) << what << ", element " << i;
+}
+
+// Riding, following or looking at a thing that is still in the new town:
+// its line stays selected, on the new object, and the eye does not move.
+TEST_F(TownReload, SelectedLinesStayWithTheThingsStillThere) {
+    start(withCar);
+    ControlPanel& panel = *program.panel;
+    const struct {
+        const char* what;
+        Fl_Browser* list;
+        const char* line;
+        bool follow;
+    } rows[] = {
+        {"riding", panel.viewList, "car-5", false},
+        {"following", panel.viewList, "car-5", true},
+        {"looking at", panel.sightsList, "car-5", false},
+    };
+    const std::string* texts[] = {&withCarAndSaucer, &withCar};
+    int next = 0;
+    for (const auto& row : rows) {
+        panel.viewList->deselect();
+        panel.sightsList->deselect();
+        row.list->select(lineOf(row.list, row.line));
+        panel.followButton->value(row.follow ? 1 : 0);
+        // The follow camera settles behind its target in a few steps.
+        for (int step = 0; step < 5; ++step) program.panel->view->advanceClock();
+        const Mat4 before = viewing();
+
+        EXPECT_EQ(lookTwice(), "") << row.what;
+        save(*texts[next]);
+        lookTwice();
+        next = 1 - next;
+
+        const int line = row.list->value();
+        ASSERT_GT(line, 0) << row.what << ": the line is still selected";
+        EXPECT_STREQ(row.list->text(line), row.line) << row.what;
+        PlexObject* car = static_cast<PlexObject*>(row.list->data(line));
+        EXPECT_EQ(std::find(worldObjects.begin(), worldObjects.end(), car) != worldObjects.end(), true) << row.what;
+        EXPECT_EQ(panel.followButton->value(), row.follow ? 1 : 0) << row.what;
+        if (row.follow) {
+            EXPECT_EQ(program.panel->view->followCamera.target, car);
+        }
+        program.panel->view->advanceClock();
+        expectSameView(viewing(), before, row.what);
+    }
+}
+
+// When the thing ridden, followed or looked at is gone, the fly camera sees
+// what the eye saw, and nothing is selected.
+TEST_F(TownReload, TheFlyCameraTakesOverWhereTheEyeWasWhenTheThingIsGone) {
+    start(withCar);
+    ControlPanel& panel = *program.panel;
+    const struct {
+        const char* what;
+        Fl_Browser* list;
+        bool follow;
+    } rows[] = {{"riding", panel.viewList, false}, {"following", panel.viewList, true}, {"looking at", panel.sightsList, false}};
+    for (const auto& row : rows) {
+        save(withCar);
+        lookTwice();
+        panel.viewList->deselect();
+        panel.sightsList->deselect();
+        row.list->select(lineOf(row.list, "car-5"));
+        panel.followButton->value(row.follow ? 1 : 0);
+        program.panel->view->advanceClock();
+        program.panel->view->advanceClock();
+        const Mat4 before = viewing();
+
+        save(withoutCar);
+        lookTwice();
+        EXPECT_EQ(panel.viewList->value(), 0) << row.what;
+        EXPECT_EQ(panel.sightsList->value(), 0) << row.what;
+        EXPECT_EQ(panel.followButton->value(), 0) << row.what;
+        EXPECT_EQ(program.panel->view->chooseCamera(), program.flyCamera) << row.what;
+        expectSameView(viewing(), before, row.what);
+    }
+}
+
+// The old town goes whole: its display lists are deleted, its objects leave
+// the world, and the lists hold the new town's lines alone.
+TEST_F(TownReload, TheOldTownAndItsDisplayListsGo) {
+    start(withCarAndSaucer);
+    drawFrame();
+    std::vector<GLuint> lists;
+    for (GLuint id = 1; id < 200; ++id)
+        if (glIsList(id)) lists.push_back(id);
+    ASSERT_GE(lists.size(), 3u) << "the car's rollers, the bush and the terrain draw from display lists";
+    const std::vector<PlexObject*> old = program.town->town.list();
+
+    save(withoutCar);
+    lookTwice();
+    program.panel->view->make_current();
+    for (GLuint id : lists) EXPECT_FALSE(glIsList(id)) << "display list " << id;
+    for (PlexObject* object : old)
+        EXPECT_EQ(std::find(worldObjects.begin(), worldObjects.end(), object), worldObjects.end());
+    ASSERT_EQ(program.town->town.objects.size(), 1u);
+    EXPECT_EQ(worldObjects.size(), 3u) << "the bush and the two free cameras";
+    EXPECT_EQ(worldObjects[0], program.town->town.objects[0].get());
+    EXPECT_EQ(program.panel->viewList->size(), 1) << "the map alone";
+    EXPECT_EQ(program.panel->sightsList->size(), 0);
+    drawFrame();
+}
+
+// A town read while the clock runs starts from the clock's time: nothing
+// catches up from zero, and the car moves a step's worth.
+TEST_F(TownReload, BehavioursStartFromTheClocksTime) {
+    start(withoutCar);
+    TownViewWidget* view = program.panel->view;
+    view->clock.simulatedTime = 600000;
+    save(withDrivingCar);
+    lookTwice();
+    PlexObject* car = program.town->town.objects.at(0).get();
+    const float x = car->transform.m[12];
+    std::string printed = captureStdout([&] { view->clock.advance(view->clock.lastRealTime + 100, 1.0, worldObjects); });
+    EXPECT_NEAR(car->transform.m[12] - x, 1.0f, 1e-4f) << "100 ms at 10 units a second";
+    EXPECT_EQ(printed, "");
+}
+
+// A wrong save: its problems on standard error and the first over the view;
+// the town shown stays and goes on moving; a good save clears the note.
+TEST_F(TownReload, AWrongSaveIsShownWhileTheTownGoesOn) {
+    start(withDrivingCar);
+    const std::vector<PlexObject*> shown = program.town->town.list();
+    save(withDrivingCar + "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\nsped = 1\n");
+    const std::string said = lookTwice();
+    const std::string line = std::to_string(std::count(withDrivingCar.begin(), withDrivingCar.end(), '\n') + 4);
+    const std::string expected = path + ":" + line + ":1: unknown key \"sped\" in a car (did you mean \"spin\"?)";
+    EXPECT_EQ(said, expected + "\n");
+    EXPECT_TRUE(program.panel->notes->problemShown());
+    EXPECT_EQ(program.panel->notes->problemText(), expected);
+    EXPECT_EQ(program.town->town.list(), shown);
+    EXPECT_EQ(std::vector<PlexObject*>(worldObjects.begin(), worldObjects.begin() + 2), shown);
+
+    PlexObject* car = shown[0];
+    const float x = car->transform.m[12];
+    TownViewWidget* view = program.panel->view;
+    view->clock.advance(view->clock.lastRealTime + 500, 1.0, worldObjects);
+    EXPECT_GT(std::fabs(car->transform.m[12] - x), 4.0f) << "the old town still moves";
+
+    save(withoutCar);
+    EXPECT_EQ(lookTwice(), "");
+    EXPECT_FALSE(program.panel->notes->problemShown());
+    EXPECT_EQ(program.town->town.objects.size(), 1u);
+}
+
+} // namespace
