@@ -1,5 +1,6 @@
 #include "app/ControlPanel.h"
 
+#include "app/PanelLayout.h"
 #include "app/TownViewWidget.h"
 #include "app/ViewNotes.h"
 #include "cameras/Map.h"
@@ -15,6 +16,8 @@
 #include <FL/Fl_Value_Slider.H>
 #include <FL/x.H>
 #include <FL/fl_draw.H>
+
+#include <utility>
 
 namespace {
 
@@ -54,7 +57,28 @@ void flyPressed(Fl_Widget* widget, void*) {
 class ControlColumn : public Fl_Group {
 public:
     TownViewWidget* view;
+    Fl_Widget* flyButton = nullptr; // the one control the panel does not keep
     ControlColumn(int x, int y, int w, int h, TownViewWidget* view) : Fl_Group(x, y, w, h), view(view) {}
+    // Every control where the column's layout puts it for the new height.
+    void resize(int x, int y, int w, int h) override {
+        Fl_Widget::resize(x, y, w, h);
+        ControlPanel* panel = view->panel;
+        if (!panel || !flyButton) return;
+        const ColumnLayout layout = columnLayout(x, y, h);
+        const std::pair<Fl_Widget*, PanelRect> places[] = {
+            {panel->viewList, layout.viewList},
+            {panel->followButton, layout.followButton},
+            {flyButton, layout.flyButton},
+            {panel->sightsList, layout.sightsList},
+            {panel->timeOfDaySlider, layout.timeOfDaySlider},
+            {panel->fovSlider, layout.fovSlider},
+            {panel->frameRateOutput, layout.frameRateOutput},
+            {panel->speedupSlider, layout.speedupSlider},
+            {panel->backfaceCullButton, layout.backfaceCullButton},
+            {panel->texturedGroundButton, layout.texturedGroundButton},
+        };
+        for (const auto& place : places) place.first->resize(place.second.x, place.second.y, place.second.w, place.second.h);
+    }
     int handle(int event) override {
         bool tabbedHere = contains(Fl::focus());
         int used = Fl_Group::handle(event);
@@ -82,8 +106,8 @@ void fitLabelInside(Fl_Widget* widget) {
     fitLabel(widget, widget->w() - Fl::box_dw(widget->box()), widget->h() - Fl::box_dh(widget->box()));
 }
 
-Fl_Button* toggleButton(int x, int y, int w, int h, const char* label, int initial) {
-    Fl_Button* button = new Fl_Button(x, y, w, h, label);
+Fl_Button* toggleButton(const PanelRect& place, const char* label, int initial) {
+    Fl_Button* button = new Fl_Button(place.x, place.y, place.w, place.h, label);
     button->type(FL_TOGGLE_BUTTON);
     button->selection_color(selectedColor);
     button->value(initial);
@@ -93,7 +117,7 @@ Fl_Button* toggleButton(int x, int y, int w, int h, const char* label, int initi
 } // namespace
 
 ControlPanel::ControlPanel() {
-    window = new Fl_Double_Window(931, 616, "Plexton!");
+    window = new Fl_Double_Window(defaultWindowWidth, defaultWindowHeight, "Plexton!");
     window->user_data(this);
     window->callback(windowCallback, this);
 
@@ -101,19 +125,21 @@ ControlPanel::ControlPanel() {
     view->box(FL_NO_BOX);
     view->panel = this;
 
-    Fl_Group* side = new ControlColumn(770, 5, 155, 600, view);
+    ControlColumn* side = new ControlColumn(columnX, columnY, columnWidth, columnHeight, view);
+    const ColumnLayout place = columnLayout(columnX, columnY, columnHeight);
 
-    viewList = new Fl_Browser(770, 5, 155, 165, "view");
+    viewList = new Fl_Browser(place.viewList.x, place.viewList.y, place.viewList.w, place.viewList.h, "view");
     viewList->type(FL_HOLD_BROWSER);
     viewList->callback(viewListChanged);
 
-    backfaceCullButton = toggleButton(770, 580, 75, 25, "Backface Cull", 1);
+    backfaceCullButton = toggleButton(place.backfaceCullButton, "Backface Cull", 1);
     backfaceCullButton->labelsize(12);
     fitLabelInside(backfaceCullButton);
 
     // The view reads the sliders and buttons in each paced frame, so a change
     // shows in the next one without a redraw request of its own.
-    timeOfDaySlider = new Fl_Value_Slider(780, 470, 115, 20, "Time of Day (24hr)");
+    timeOfDaySlider = new Fl_Value_Slider(place.timeOfDaySlider.x, place.timeOfDaySlider.y, place.timeOfDaySlider.w,
+                                          place.timeOfDaySlider.h, "Time of Day (24hr)");
     timeOfDaySlider->type(FL_HOR_NICE_SLIDER);
     timeOfDaySlider->bounds(0, 24);
     timeOfDaySlider->step(1);
@@ -121,43 +147,52 @@ ControlPanel::ControlPanel() {
     // Its label below it stays clear of the field-of-view slider's.
     fitLabel(timeOfDaySlider, timeOfDaySlider->w(), 20);
 
-    fovSlider = new Fl_Value_Slider(905, 430, 15, 75, "FoV");
+    fovSlider = new Fl_Value_Slider(place.fovSlider.x, place.fovSlider.y, place.fovSlider.w, place.fovSlider.h, "FoV");
     fovSlider->bounds(1, 180);
     fovSlider->step(1);
     fovSlider->value(45);
     // Its label below it stays above the frame-rate display.
     fitLabel(fovSlider, 26, 15);
 
-    texturedGroundButton = toggleButton(850, 580, 75, 25, "textured ground", 1);
+    texturedGroundButton = toggleButton(place.texturedGroundButton, "textured ground", 1);
     texturedGroundButton->labelsize(10);
     fitLabelInside(texturedGroundButton);
 
-    followButton = toggleButton(770, 190, 70, 25, "Follow", 0);
+    followButton = toggleButton(place.followButton, "Follow", 0);
     followButton->color(followColor);
 
-    frameRateOutput = new Fl_Value_Output(875, 520, 50, 25, "frame rate");
+    frameRateOutput = new Fl_Value_Output(place.frameRateOutput.x, place.frameRateOutput.y, place.frameRateOutput.w,
+                                          place.frameRateOutput.h, "frame rate");
     frameRateOutput->maximum(100);
     frameRateOutput->step(0.1);
 
-    speedupSlider = new Fl_Value_Slider(840, 550, 85, 25, "speedup");
+    speedupSlider = new Fl_Value_Slider(place.speedupSlider.x, place.speedupSlider.y, place.speedupSlider.w,
+                                        place.speedupSlider.h, "speedup");
     speedupSlider->type(FL_HOR_SLIDER);
     speedupSlider->bounds(0, 3);
     speedupSlider->step(0.2);
     speedupSlider->value(1);
     speedupSlider->align(FL_ALIGN_LEFT);
 
-    sightsList = new Fl_Browser(770, 225, 155, 165, "sights");
+    sightsList = new Fl_Browser(place.sightsList.x, place.sightsList.y, place.sightsList.w, place.sightsList.h, "sights");
     sightsList->type(FL_HOLD_BROWSER);
     sightsList->callback(sightsListChanged);
     fillLists(*this);
 
-    Fl_Button* fly = new Fl_Button(850, 190, 70, 25, "Fly");
+    Fl_Button* fly = new Fl_Button(place.flyButton.x, place.flyButton.y, place.flyButton.w, place.flyButton.h, "Fly");
     fly->callback(flyPressed);
+    side->flyButton = fly;
 
     side->resizable(viewList);
     side->end();
     window->resizable(view);
     window->end();
+    // Each list keeps three whole lines at the window's least size.
+    fl_font(viewList->textfont(), viewList->textsize());
+    const int listBorder = Fl::box_dh(viewList->box() ? viewList->box() : FL_DOWN_BOX);
+    int minimumWidth = 0, minimumHeight = 0;
+    minimumWindowSize(3 * fl_height() + listBorder + 2, minimumWidth, minimumHeight);
+    window->size_range(minimumWidth, minimumHeight);
     notes = new ViewNotes(window, view);
 }
 

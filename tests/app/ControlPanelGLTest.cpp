@@ -55,7 +55,7 @@ TEST(ControlPanel, WidgetsStandWhereTheyBelongWithTheirSettings) {
         {"view", 770, 5, 155, 165, FL_HOLD_BROWSER, noValue, noValue, noValue, noValue, listColour, listSelected, normalSize, false},
         {"Backface Cull", 770, 580, 75, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 1, background, 11, 12, true},
         {"Time of Day (24hr)", 780, 470, 115, 20, FL_HOR_NICE_SLIDER, 0, 24, 1, 9, sliderColour, sliderSelected, normalSize, true},
-        {"FoV", 905, 430, 15, 75, FL_VERT_SLIDER, 1, 180, 1, 45, sliderColour, sliderSelected, normalSize, true},
+        {"FoV", 900, 430, 25, 75, FL_VERT_SLIDER, 1, 180, 1, 45, sliderColour, sliderSelected, normalSize, true},
         {"textured ground", 850, 580, 75, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 1, background, 11, 10, true},
         {"Follow", 770, 190, 70, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 0, 47, 11, normalSize, false},
         {"frame rate", 875, 520, 50, 25, anyType, 0, 100, 0.1, 0, outputColour, outputSelected, normalSize, false},
