@@ -6,6 +6,7 @@
 #include "app/TownViewWidget.h"
 #include "app/ViewNotes.h"
 #include "cameras/FlyCamera.h"
+#include "render/Texture.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -28,6 +29,11 @@ void lookAgain(void* data) {
     Fl::repeat_timeout(lookPeriod, lookAgain, data);
     lookAtTownFile(*static_cast<Program*>(data));
 }
+
+// Set by showTown until a frame has shown the new town: its first frame
+// draws every object of it, each binding the textures it uses.
+bool texturesToRelease = false;
+uint32_t drawnBeforeTheChange = 0;
 
 std::string selectedText(Fl_Browser* list) {
     const int line = list->value();
@@ -56,7 +62,16 @@ void watchTownFile(Program& program) {
     Fl::add_timeout(lookPeriod, lookAgain, &program);
 }
 
+void releaseTheOldTownsTextures(Program& program) {
+    TownViewWidget& view = *program.panel->view;
+    if (!texturesToRelease || view.lastDrawClock == drawnBeforeTheChange || !view.shown()) return;
+    texturesToRelease = false;
+    view.make_current();
+    releaseUnusedTextures();
+}
+
 void lookAtTownFile(Program& program) {
+    releaseTheOldTownsTextures(program);
     LiveTown& live = *program.town;
     ViewNotes& notes = *program.panel->notes;
     Town fresh;
@@ -141,4 +156,7 @@ void showTown(Program& program, Town fresh) {
     // Pointers of the town gone are compared no more.
     view.idleCamera = nullptr;
     view.redraw();
+    markTexturesUnused();
+    texturesToRelease = true;
+    drawnBeforeTheChange = view.lastDrawClock;
 }

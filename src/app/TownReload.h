@@ -23,6 +23,11 @@ void lookAtTownFile(Program& program);
 // where the eye was.
 void showTown(Program& program, Town fresh);
 
+// Once a frame has shown the town put in place by showTown, the textures
+// that frame did not use (the old town's own) are released. Each look does
+// this; a program that draws its frames by hand calls it after them.
+void releaseTheOldTownsTextures(Program& program);
+
 // Places and turns the fly camera to see what the viewing matrix sees
 // (its roll, which the fly camera has not, is lost).
 void flyCameraTakesOver(FlyCamera& camera, const Mat4& viewing);

@@ -33,6 +33,8 @@ public:
     // Set once the opaque pass has drawn it: the first draw loads its
     // pictures and programs, so it is never skipped, in sight or not.
     bool drawnOnce = false;
+    // The same for the second pass.
+    bool drawnAfterOnce = false;
     // What the town file called it (its list label, its row in the bench's
     // breakdown); null for the cameras.
     const Kind* kind = nullptr;

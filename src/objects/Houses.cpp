@@ -105,6 +105,13 @@ void ComHouse1::render(DrawContext&) {
     glEnd();
 }
 
+bool ComHouse1::reach(Vec3& centre, float& radius) const {
+    // Walls from x -20 to 20, y -5 to 5 and z -10 to 10; the roof to y 8.
+    centre = Vec3(0.0f, 1.5f, 0.0f);
+    radius = 23.5f;
+    return true;
+}
+
 ComHouseLot1::ComHouseLot1() : PlexObject("NoName", sharedNameCounter) {
     // Each tree is attached at its offset and draws at the same point of its
     // own frame, so it stands at twice the offset from the lot.

@@ -14,6 +14,7 @@ public:
     ComHouse1();
 
     void render(DrawContext& context) override;
+    bool reach(Vec3& centre, float& radius) const override;
 };
 
 // Draws nothing itself; its house and two billboard trees are its children.

@@ -7,6 +7,7 @@
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
+#include <cmath>
 #include <utility>
 
 ShaderPair MrGorilla::shader("BillTrans.vert", "BillTrans.frag", "Can't Load Particle Shader:");
@@ -46,4 +47,11 @@ void MrGorilla::renderAfter(DrawContext&) {
     glPopAttrib();
     glDisable(GL_BLEND);
     glPopMatrix();
+}
+
+bool MrGorilla::reach(Vec3& centre, float& radius) const {
+    const float halfHeight = height * 0.5f;
+    centre = Vec3(anchor.x, anchor.y + halfHeight, anchor.z);
+    radius = std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight);
+    return true;
 }

@@ -20,4 +20,6 @@ public:
     MrGorilla(float x, float y, float z, float width, float height, std::string picture = "gorillaClean.tga");
 
     void renderAfter(DrawContext& context) override;
+    // The upright picture turns about the vertical through its anchor.
+    bool reach(Vec3& centre, float& radius) const override;
 };

@@ -1,5 +1,7 @@
 #include "objects/ParkingLot.h"
 
+#include <cmath>
+
 #include "render/GL.h"
 #include "render/Texture.h"
 
@@ -23,4 +25,11 @@ void ParkingLot::render(DrawContext&) {
     glVertex3f(hw, 0, -hd);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+bool ParkingLot::reach(Vec3& centre, float& radius) const {
+    const float halfWidth = static_cast<float>(width) * 0.5f, halfDepth = static_cast<float>(depth) * 0.5f;
+    centre = Vec3(0.0f, 0.0f, 0.0f);
+    radius = std::sqrt(halfWidth * halfWidth + halfDepth * halfDepth);
+    return true;
 }

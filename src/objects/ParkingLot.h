@@ -11,4 +11,5 @@ public:
     ParkingLot(int width, int depth);
 
     void render(DrawContext& context) override;
+    bool reach(Vec3& centre, float& radius) const override;
 };

@@ -6,6 +6,7 @@
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -78,6 +79,18 @@ void ParticleSystem::rebirthParticle(Particle& particle) {
     particle.velocity = Vec3(x * spread, y * spread, z * spread);
     takeNextColour(particle);
     chooseDrift(particle);
+}
+
+bool ParticleSystem::reach(Vec3& centre, float& radius) const {
+    float farthest = 0.0f;
+    for (int i = 0; i < particleCount; ++i) {
+        const Vec3& p = particles[i].position;
+        farthest = std::max(farthest, p.x * p.x + p.y * p.y + p.z * p.z);
+    }
+    centre = Vec3(0.0f, 0.0f, 0.0f);
+    // A square is a unit across, so its corners are within 0.71 of its particle.
+    radius = std::sqrt(farthest) + 0.75f;
+    return true;
 }
 
 bool ParticleSystem::isVisible(const Particle& particle) { return particle.alive && particle.life > 0.3f; }

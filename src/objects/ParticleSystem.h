@@ -55,6 +55,8 @@ public:
     ~ParticleSystem() override;
 
     void renderAfter(DrawContext& context) override;
+    // Round the origin, out to the farthest particle and the size of its square.
+    bool reach(Vec3& centre, float& radius) const override;
 
     // A particle is drawn while alive with more than 0.3 life left.
     static bool isVisible(const Particle& particle);

@@ -116,3 +116,11 @@ void Store::render(DrawContext& context) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopMatrix();
 }
+
+bool Store::reach(Vec3& centre, float& radius) const {
+    // Turned half round: x from -25 to 25, z from 0 to 20, up to the sign
+    // cube's top at 20.5.
+    centre = Vec3(0.0f, 10.25f, 10.0f);
+    radius = 29.0f;
+    return true;
+}

@@ -2,6 +2,7 @@
 
 #include "core/DrawContext.h"
 #include "render/GL.h"
+#include "render/Sight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -334,12 +335,51 @@ void Train::drawRocket() {
     gluDeleteQuadric(quadric);
 }
 
+bool Train::pathReach(Vec3& centre, float& radius) const {
+    Vec3 low = controlPoints.front().position, high = low;
+    for (const ControlPoint& point : controlPoints) {
+        low = Vec3(std::min(low.x, point.position.x), std::min(low.y, point.position.y), std::min(low.z, point.position.z));
+        high = Vec3(std::max(high.x, point.position.x), std::max(high.y, point.position.y),
+                    std::max(high.z, point.position.z));
+    }
+    centre = Vec3((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
+    radius = 0.0f;
+    for (const ControlPoint& point : controlPoints) radius = std::max(radius, distance3(centre, point.position));
+    // The spline swings out past its points by a part of their spacing; the
+    // saucer (20 across the rim, 12 high) and the hoops and tubes ride on it.
+    radius = radius * 1.25f + 25.0f;
+    return true;
+}
+
 void Train::render(DrawContext& context) {
-    // Open tubes and single-sided fins must show from both sides.
-    if (context.backfaceCull) glDisable(GL_CULL_FACE);
     // Drawn by the fixed pipeline, as after the bunker, which comes before it
     // in the town and leaves no program current, drawn or out of sight.
     glUseProgram(0);
+    // Wholly out of sight, only the light goes round with the saucer (its
+    // pool may be in sight when the saucer is not) and its colours are
+    // drawn, so the random numbers do not depend on where the eye is.
+    Vec3 centre;
+    float radius = 0.0f;
+    float modelview[16], projection[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    if (context.skipOutOfSight && drawnOnce && pathReach(centre, radius) &&
+        sphereOutOfSight(modelview, projection, centre, radius)) {
+        if (vehicleStyle != 0) {
+            Vec3 p;
+            float yaw, pitch;
+            vehiclePlacement(p, yaw, pitch);
+            glPushMatrix();
+            glTranslatef(p.x, p.y, p.z);
+            const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            glLightfv(GL_LIGHT2, GL_POSITION, origin);
+            glPopMatrix();
+            for (int cone = 0; cone < 2; ++cone) randomColour();
+        }
+        return;
+    }
+    // Open tubes and single-sided fins must show from both sides.
+    if (context.backfaceCull) glDisable(GL_CULL_FACE);
     updateTrack();
     glColor3f(0.0f, 0.0f, 0.0f);
     drawTrack();

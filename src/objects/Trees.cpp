@@ -230,6 +230,12 @@ ShaderPair BillTree::shader("BillTrans.vert", "BillTrans.frag", "Can't Load Part
 BillTree::BillTree(float x, float y, float z, float width, float height)
     : PlexObject("NoName", sharedNameCounter), anchor(x, y, z), halfWidth(width * 0.5f), height(height) {}
 
+bool BillTree::reach(Vec3& centre, float& radius) const {
+    centre = anchor;
+    radius = std::sqrt(halfWidth * halfWidth + height * height);
+    return true;
+}
+
 void BillTree::renderAfter(DrawContext&) {
     const unsigned int shaderProgram = shader.program();
     // With no program there is nothing to look up or set: asking program 0

@@ -55,4 +55,7 @@ public:
     BillTree(float x, float y, float z, float width, float height);
 
     void renderAfter(DrawContext& context) override;
+    // The picture turns about its anchor and leans with the eye: it stays
+    // within its width and height of the anchor.
+    bool reach(Vec3& centre, float& radius) const override;
 };

@@ -10,5 +10,5 @@ struct DrawContext;
 // The opaque pass, every object's render; objects with a known reach wholly
 // out of sight are skipped (their children are still visited).
 void drawObjects(const std::vector<PlexObject*>& list, DrawContext& context);
-// The second pass, every object's renderAfter.
+// The second pass, every object's renderAfter, skipping alike.
 void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context);

@@ -4,6 +4,7 @@
 #include "render/ImageDecode.h"
 #include "render/SearchPaths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -15,6 +16,7 @@ TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT) {
     for (TextureRecord* record : textureCache) {
         if (record->name == name) {
             glBindTexture(GL_TEXTURE_2D, record->textureId);
+            record->used = true;
             return record;
         }
     }
@@ -51,4 +53,22 @@ TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT) {
     std::printf("Build MipMap(%d %d) returns %d = %s (%d)\n", width, height, rc,
                 reinterpret_cast<const char*>(gluErrorString(static_cast<GLenum>(rc))), rc);
     return record;
+}
+
+void markTexturesUnused() {
+    for (TextureRecord* record : textureCache) record->used = false;
+}
+
+int releaseUnusedTextures() {
+    int released = 0;
+    for (TextureRecord*& record : textureCache) {
+        if (record->used) continue;
+        glDeleteTextures(1, &record->textureId);
+        delete[] record->pixels;
+        delete record;
+        record = nullptr;
+        ++released;
+    }
+    textureCache.erase(std::remove(textureCache.begin(), textureCache.end(), nullptr), textureCache.end());
+    return released;
 }

@@ -12,6 +12,8 @@ struct TextureRecord {
     int width;
     int height;
     unsigned int textureId;
+    // Bound since markTexturesUnused.
+    bool used = true;
 };
 
 extern std::vector<TextureRecord*> textureCache;
@@ -21,3 +23,10 @@ extern std::vector<TextureRecord*> textureCache;
 // names are looked for again on every call (a file that failed to decode is
 // decoded again only once it changes). The wrap flags only count on creation.
 TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT);
+
+// Counts every texture as unused from now on, until it is bound again.
+void markTexturesUnused();
+// Deletes every texture not bound since markTexturesUnused: its GL texture
+// (the context it was made in must be current), its pixels and its record.
+// A name asked for later is loaded again. Returns how many went.
+int releaseUnusedTextures();

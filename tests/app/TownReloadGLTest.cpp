@@ -11,6 +11,7 @@
 #include "app/ViewNotes.h"
 #include "cameras/FlyCamera.h"
 #include "render/GL.h"
+#include "render/Texture.h"
 #include "support/ScratchDirectory.h"
 #include "support/ShippedShadersTest.h"
 #include "support/TestSupport.h"
@@ -224,6 +225,34 @@ TEST_F(TownReload, TheOldTownAndItsDisplayListsGo) {
     EXPECT_EQ(program.panel->viewList->size(), 1) << "the map alone";
     EXPECT_EQ(program.panel->sightsList->size(), 0);
     drawFrame();
+}
+
+// Textures only the old town used go once the new town has been drawn;
+// those it uses too stay, the very same textures.
+TEST_F(TownReload, TexturesOnlyTheOldTownUsedGo) {
+    const std::string lot = "[[object]]\nkind = \"house-lot\"\nat = [0, 0, -20]\n";
+    start(lot + "[[object]]\nkind = \"gorilla\"\nat = [0, 0, -80]\n");
+    auto find = [](const char* name) -> TextureRecord* {
+        for (TextureRecord* record : textureCache)
+            if (record->name == name) return record;
+        return nullptr;
+    };
+    TextureRecord* gorilla = find("gorillaClean.tga");
+    TextureRecord* brick = find("brick006.png");
+    ASSERT_NE(gorilla, nullptr);
+    ASSERT_NE(brick, nullptr);
+    const GLuint gorillaTexture = gorilla->textureId, brickTexture = brick->textureId;
+
+    save(lot);
+    lookTwice();
+    EXPECT_NE(find("gorillaClean.tga"), nullptr) << "kept until the new town is drawn";
+    drawFrame();
+    lookTwice();
+    program.panel->view->make_current();
+    EXPECT_EQ(find("gorillaClean.tga"), nullptr);
+    EXPECT_FALSE(glIsTexture(gorillaTexture));
+    EXPECT_EQ(find("brick006.png"), brick);
+    EXPECT_TRUE(glIsTexture(brickTexture));
 }
 
 // A town read while the clock runs starts from the clock's time: nothing

@@ -5,7 +5,12 @@
 #include "core/Platform.h"
 #include "objects/Bunker.h"
 #include "objects/ClownCar.h"
+#include "objects/Houses.h"
+#include "objects/MrGorilla.h"
+#include "objects/ParkingLot.h"
+#include "objects/ParticleSystem.h"
 #include "objects/PowerPlant.h"
+#include "objects/Store.h"
 #include "objects/Trees.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"
@@ -29,9 +34,10 @@ protected:
 };
 
 // The largest distance from the centre, in units of the radius, of every
-// vertex the object's opaque pass sends, read back through feedback under a
-// projection wide enough that nothing is clipped.
-double farthestInRadii(PlexObject& object, int hour) {
+// vertex the object's pass sends (the opaque one unless told), read back
+// through feedback under a projection wide enough that nothing is clipped.
+// A single quad comes back as two triangles; most objects send far more.
+double farthestInRadii(PlexObject& object, int hour, bool secondPass = false, int fewestVertices = 21) {
     Vec3 centre;
     float radius = 0.0f;
     EXPECT_TRUE(object.reach(centre, radius));
@@ -50,7 +56,14 @@ double farthestInRadii(PlexObject& object, int hour) {
     DrawContext context;
     context.timeOfDay = hour;
     std::vector<FeedbackPrimitive> drawn;
-    captureStdout([&] { drawn = captureFeedback([&] { object.render(context); }); });
+    captureStdout([&] {
+        drawn = captureFeedback([&] {
+            if (secondPass)
+                object.renderAfter(context);
+            else
+                object.render(context);
+        });
+    });
     glPopAttrib();
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -70,7 +83,7 @@ double farthestInRadii(PlexObject& object, int hour) {
             farthest = std::max(farthest, d / radius);
             ++vertices;
         }
-    EXPECT_GT(vertices, 20);
+    EXPECT_GE(vertices, fewestVertices);
     return farthest;
 }
 
@@ -107,6 +120,43 @@ TEST_F(Reach, EveryVertexOfEachObjectLiesWithinItsSphere) {
             bunkerFarthest = std::max(bunkerFarthest, farthest);
         }
     EXPECT_GT(bunkerFarthest, 0.7);
+}
+
+// The same for the house, the shop and a lot, and for what the second pass
+// draws: the pictures that turn to face the eye (here 30 to 60 units off,
+// from above as well) and the fountain, whose reach follows its particles.
+TEST_F(Reach, EveryVertexOfTheOtherKindsLiesWithinItsSphere) {
+    ComHouse1 house;
+    Store store(true);
+    ParkingLot lot(60, 30);
+    const struct {
+        const char* what;
+        PlexObject* object;
+        int fewestVertices;
+    } opaque[] = {{"house", &house, 21}, {"store", &store, 21}, {"parking lot", &lot, 6}};
+    for (const auto& o : opaque) {
+        const double farthest = farthestInRadii(*o.object, 9, false, o.fewestVertices);
+        EXPECT_LE(farthest, 1.001) << o.what;
+        EXPECT_GT(farthest, 0.7) << o.what;
+    }
+
+    ParticleSystem fountain({{1, 0, 0}}, 1, 0.0f, 100);
+    DrawContext context;
+    for (int frame = 0; frame < 20; ++frame) captureStdout([&] { fountain.renderAfter(context); });
+    for (const Vec3& anchor : {Vec3(0, 0, -30), Vec3(20, -30, -40), Vec3(-10, -50, 5)}) {
+        MrGorilla gorilla(anchor.x, anchor.y, anchor.z, 20, 40);
+        BillTree tree(anchor.x, anchor.y, anchor.z, 5, 10);
+        const struct {
+            const char* what;
+            PlexObject* object;
+            int fewestVertices;
+        } after[] = {{"gorilla", &gorilla, 6}, {"billboard tree", &tree, 6}, {"fountain", &fountain, 21}};
+        for (const auto& o : after) {
+            const double farthest = farthestInRadii(*o.object, 9, true, o.fewestVertices);
+            EXPECT_LE(farthest, 1.001) << o.what << " at " << anchor.x << ", " << anchor.y << ", " << anchor.z;
+            EXPECT_GT(farthest, 0.7) << o.what;
+        }
+    }
 }
 
 } // namespace

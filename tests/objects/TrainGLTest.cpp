@@ -1,5 +1,7 @@
 #include "objects/Train.h"
 
+#include "core/DrawContext.h"
+
 #include "core/Platform.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cmath>
 
@@ -86,6 +89,51 @@ TEST_F(TrainView, TheSaucerCarriesLight2AtItsCentre) {
     expectLight2At(harness, p.x + 20, p.y + 75, p.z - 20);
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Turned away from the saucer and its path, the eye sees none of it: it is
+// not drawn, yet light 2 goes on riding with it (its pool on the ground may
+// be in sight) and it draws its six colours, so the random numbers do not
+// depend on where the eye looks.
+TEST_F(TrainView, OutOfSightTheSaucerDrawsNothingButItsLightStillTravels) {
+    ViewHarness harness;
+    Train* train = new Train(1, 1);
+    addToWorld(train, 20, 75, -20, 0);
+    harness.lookFrom(0, 40, 200, 20, 80, -20);
+    harness.drawFrame();
+    for (int i = 0; i < 60; ++i) train->advance();
+    // Looking down at the ground far away from the ring.
+    harness.lookFrom(3000, 40, 3000, 3000, 0, 2900);
+    std::srand(9);
+    harness.drawFrame();
+    const int next = std::rand();
+    std::srand(9);
+    for (int i = 0; i < 6; ++i) std::rand();
+    EXPECT_EQ(next, std::rand()) << "six draws, as a drawn saucer makes";
+    Vec3 p;
+    float yaw, pitch;
+    train->vehiclePlacement(p, yaw, pitch);
+    expectLight2At(harness, p.x + 20, p.y + 75, p.z - 20);
+
+    // Drawn again in the same frame: a drawn saucer ends with its green
+    // dome's colour current, one left out does not, unless the view is told
+    // to draw what is out of sight as well.
+    Mat4 viewing;
+    identityMatrix(viewing);
+    harness.camera->cameraMatrix(viewing);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(viewing.m);
+    glMultMatrixf(train->transform.m);
+    DrawContext context;
+    for (bool skip : {true, false}) {
+        context.skipOutOfSight = skip;
+        glColor3f(1.0f, 1.0f, 1.0f);
+        train->render(context);
+        float colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        const bool dome = std::fabs(colour[0] - 0.05f) < 1e-4f && std::fabs(colour[1] - 0.9f) < 1e-4f;
+        EXPECT_EQ(dome, !skip) << "skipping " << skip;
+    }
 }
 
 TEST_F(TrainView, TheSaucerIsUnlitWithFreshWireColoursEveryFrame) {

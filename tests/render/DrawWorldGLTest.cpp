@@ -126,23 +126,25 @@ TEST_F(Traversal, SkipsOnlyWhatIsWhollyOutOfSightAndStillVisitsItsChildren) {
     behind.addChild(std::make_unique<ReachingObject>("lostChild", 5), 0, 0, 10, 0);
     std::vector<PlexObject*> list = {&ahead, &behind, &edge, &far, &noReach};
 
-    auto drawnIn = [&](DrawContext& context) {
+    auto drawnIn = [&](DrawContext& context, bool secondPass) {
         visits.clear();
-        drawObjects(list, context);
+        if (secondPass)
+            drawObjectsAfter(list, context);
+        else
+            drawObjects(list, context);
         std::string drawn;
         for (const Visit& visit : visits) drawn += visit.object.substr(0, visit.object.find('-')) + " ";
         return drawn;
     };
-    DrawContext context;
-    // The first time everything is drawn, so each object loads what it needs.
-    EXPECT_EQ(drawnIn(context), "ahead behind childOfBehind lostChild edge far noReach ");
-    EXPECT_EQ(drawnIn(context), "ahead childOfBehind edge noReach ");
-    context.skipOutOfSight = false;
-    EXPECT_EQ(drawnIn(context), "ahead behind childOfBehind lostChild edge far noReach ");
-    // The second pass draws everything, whatever it reaches.
-    visits.clear();
-    drawObjectsAfter(list, context);
-    EXPECT_EQ(visits.size(), 7u);
+    // Both passes alike, each remembering its own first draw: the first
+    // time everything is drawn, so each object loads what it needs.
+    for (bool secondPass : {false, true}) {
+        DrawContext context;
+        EXPECT_EQ(drawnIn(context, secondPass), "ahead behind childOfBehind lostChild edge far noReach ") << secondPass;
+        EXPECT_EQ(drawnIn(context, secondPass), "ahead childOfBehind edge noReach ") << secondPass;
+        context.skipOutOfSight = false;
+        EXPECT_EQ(drawnIn(context, secondPass), "ahead behind childOfBehind lostChild edge far noReach ") << secondPass;
+    }
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -24,6 +24,7 @@
 // so scripts can read it. Set PLEXTON_BENCH_TRACE=1 to list where the
 // allocations of the measured town frames come from.
 #include "breakdown.h"
+#include "growth.h"
 
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
@@ -396,6 +397,11 @@ const char* usage =
     "  --sweep         add the frame time with 100 to 3000 particles per fountain\n"
     "  --samples N     samples per pixel for smooth edges, 0 to 32 (default 4)\n"
     "  --town FILE     draw the town of FILE (default the shipped town.toml)\n"
+    "  --grow          instead: the town tiled 1, 4, 16 and 64 times, what each costs;\n"
+    "                  the last line reads grow_default_ratio=R grow_above_ratio=R2 objects=N\n"
+    "  --reloads N     instead: the town read again N times, memory and frame time as it\n"
+    "                  goes; the last line reads reloads=N rss_start_mb=... rss_end_mb=...\n"
+    "                  frame_start_ms=... frame_end_ms=...\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
@@ -407,6 +413,8 @@ struct Options {
     bool sweep = false;
     int samples = defaultSamples;
     std::string town; // empty for the shipped town
+    bool grow = false;
+    int reloads = 0;
     bool help = false, version = false;
 };
 
@@ -419,6 +427,8 @@ bool readOptions(ToolArguments& args, Options& options) {
         else if (args.is("--sweep")) args.flag(options.sweep);
         else if (args.is("--samples")) args.whole(0, 32, options.samples);
         else if (args.is("--town")) args.text("a town file", options.town);
+        else if (args.is("--grow")) args.flag(options.grow);
+        else if (args.is("--reloads")) args.whole(1, 100000, options.reloads);
         else if (args.plain()) {
             long long frames = 0;
             if (args.plainWholeNumber("the frame count", 1, 1000000, frames)) options.frames = static_cast<int>(frames);
@@ -499,6 +509,15 @@ int main(int argc, char** argv) {
     // Sky and ground only: the two free cameras stay, since the view rides one.
     std::vector<PlexObject*> onlyCameras{program.flyCamera, program.map};
     for (int i = 0; i < warmUp; ++i) drawFrame(view);
+    if (options.grow || options.reloads > 0) {
+        auto measureWorld = [view](int count) { return measure(view, 0, count, false, false).msPerFrame; };
+        if (options.grow)
+            printGrowth(program, measureWorld, frames);
+        else
+            printReloads(program, measureWorld, options.reloads, frames);
+        program.panel->window->hide();
+        return 0;
+    }
     worldObjects.swap(onlyCameras);
     for (int i = 0; i < warmUp; ++i) drawFrame(view);
     worldObjects.swap(onlyCameras);

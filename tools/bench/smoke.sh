@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs plexton-bench for a few frames from the build directory and checks
 # only that it finishes and that its last line is the machine-readable
-# summary, and that the breakdown and the sweep print their rows. Times are
-# never judged here.
+# summary, and that the breakdown, the sweep, --grow and --reloads print
+# their rows. Times are never judged here.
 set -uo pipefail
 build=$1
 cd "$build" || exit 1
@@ -36,5 +36,33 @@ fi
 rows=$(printf '%s\n' "$output" | grep -cE '^ +(100|300|1000|3000)( +-?[0-9.]+){5}$')
 if [[ $rows -ne 4 ]]; then
   echo "FAIL: the sweep has $rows of its 4 rows"
+  exit 1
+fi
+
+# --grow: a row for each tiling and its own last line, 64 towns' objects.
+output=$(./plexton-bench --grow 3) || { echo "plexton-bench --grow failed:"; echo "$output"; exit 1; }
+echo "$output"
+rows=$(printf '%s\n' "$output" | grep -cE '^ +(1|2|4|8) +(1|4|16|64) +[0-9]+( +[0-9.]+){6}$')
+if [[ $rows -ne 4 ]]; then
+  echo "FAIL: --grow has $rows of its 4 rows"
+  exit 1
+fi
+last=$(printf '%s\n' "$output" | tail -n 1)
+if [[ ! $last =~ ^grow_default_ratio=$number\ grow_above_ratio=$number\ objects=[0-9]+$ ]]; then
+  echo "FAIL: the last line of --grow is not its summary: $last"
+  exit 1
+fi
+
+# --reloads: rows at the start and every quarter, then its own last line.
+output=$(./plexton-bench --reloads 4 3) || { echo "plexton-bench --reloads failed:"; echo "$output"; exit 1; }
+echo "$output"
+rows=$(printf '%s\n' "$output" | grep -cE '^ +[0-4]( +[0-9.]+){5}$')
+if [[ $rows -ne 5 ]]; then
+  echo "FAIL: --reloads has $rows of its 5 rows"
+  exit 1
+fi
+last=$(printf '%s\n' "$output" | tail -n 1)
+if [[ ! $last =~ ^reloads=4\ rss_start_mb=$number\ rss_end_mb=$number\ frame_start_ms=$number\ frame_end_ms=$number$ ]]; then
+  echo "FAIL: the last line of --reloads is not its summary: $last"
   exit 1
 fi
