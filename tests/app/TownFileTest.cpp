@@ -285,14 +285,18 @@ TEST(TownFile, EveryKindCanBeMadeFromItsNameAlone) {
     }
 }
 
-// The shipped file reads without a message.
+// The shipped file and the example towns read without a message, the city
+// with its several hundred objects.
 TEST(TownFile, ShippedTownsReadCleanly) {
-    for (const char* name : {"town.toml"}) {
+    for (const char* name : {"town.toml", "towns/village.toml", "towns/city.toml"}) {
         const std::string path = std::string(PLEXTON_SOURCE_DIR "/data/") + name;
         Town town;
         std::string problems;
         EXPECT_TRUE(readTownFile(path, town, problems)) << problems;
         EXPECT_FALSE(town.objects.empty()) << name;
+        if (std::string(name) == "towns/city.toml") {
+            EXPECT_GE(town.objects.size(), 300u);
+        }
     }
 }
 

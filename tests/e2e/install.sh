@@ -11,13 +11,14 @@ trap 'stop_plexton; rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" > /dev/null
 for file in bin/plexton share/applications/plexton.desktop share/man/man1/plexton.1.gz share/icons/hicolor/256x256/apps/plexton.png \
-  share/plexton/Shaders/TimeShifted.vert share/plexton/Textures/Objects/gorillaClean.tga; do
+  share/plexton/Shaders/TimeShifted.vert share/plexton/Textures/Objects/gorillaClean.tga \
+  share/plexton/town.toml share/plexton/towns/village.toml share/plexton/towns/city.toml; do
   [ -e "$work/prefix/$file" ] || fail "not installed: $file"
 done
 grep -qx 'Exec=plexton' "$work/prefix/share/applications/plexton.desktop" || fail "desktop entry"
 # "man plexton" finds the manual page under the prefix.
 page=$(MANPATH="$work/prefix/share/man" MANWIDTH=80 man plexton 2> /dev/null) || fail "man plexton found no page"
-for part in NAME SYNOPSIS OPTIONS KEYS --hour --fullscreen F11; do
+for part in NAME SYNOPSIS OPTIONS KEYS --hour --fullscreen --town F11; do
   grep -q -- "$part" <<< "$page" || fail "the manual page has no $part"
 done
 
@@ -28,6 +29,16 @@ grep -q "Couldn't load texture" "$log" && fail "the installed program misses tex
 created=$(grep -c '^Created texture' "$log" || true)
 [ "$created" -eq 16 ] || fail "$created textures created, expected 16"
 [ -z "$(alert_windows)" ] || fail "an alert opened"
+"$build/tests/close_window" "$window"
+wait "$pid" || true
+
+# A town named on the command line is read from where the caller stands,
+# not from the data folder.
+mkdir "$work/mine"
+cp "$work/prefix/share/plexton/towns/village.toml" "$work/mine/my-town.toml"
+cd "$work/mine"
+start_plexton "$log" "$work/prefix/bin/plexton" --town my-town.toml
+grep -q "cannot read" "$log" && fail "the launcher did not find my-town.toml: $(cat "$log")"
 
 "$build/tests/close_window" "$window"
 status=0
