@@ -9,9 +9,24 @@
 // whatever the shared library was built with.
 #define TOML_EXCEPTIONS 0
 #define TOML_HEADER_ONLY 1
+// The parser checks some of its own preconditions with assertions that a
+// malformed table header ("[&", "[[[1]]]") breaks; it then goes on to report
+// the header as a syntax error. Kept as checks that do nothing, they neither
+// abort nor, in an optimised build, let the compiler assume they hold
+// (which it does where NDEBUG is set, so it is unset around the parser).
+#ifdef NDEBUG
+#define PLEXTON_NDEBUG_WAS_SET
+#undef NDEBUG
+#endif
+#define TOML_ASSERT(expr) static_cast<void>(0)
 #include <toml++/toml.h>
+#ifdef PLEXTON_NDEBUG_WAS_SET
+#define NDEBUG
+#undef PLEXTON_NDEBUG_WAS_SET
+#endif
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -310,11 +325,12 @@ std::string TableSettings::fileName(const char* key, const std::string& fallback
     }
     const std::string& name = text->get();
     // Pictures are found on the search directories by bare name only.
-    const bool bare = !name.empty() && name.size() <= 100 && name[0] != '.' &&
-                      name.find_first_of("/\\") == std::string::npos;
+    bool bare = !name.empty() && name.size() <= 100 && name[0] != '.';
+    for (char c : name)
+        bare = bare && (std::isalnum(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr(" ._+-", c)));
     if (!bare) {
-        reader.report(*node, quoted(key) + " must be a bare file name of at most 100 characters, without folders, "
-                                           "not " + quoted(name));
+        reader.report(*node, quoted(key) + " must be a bare file name of at most 100 letters, digits, spaces, "
+                                           "'.', '_', '+' and '-', not " + quoted(name));
         return fallback;
     }
     return name;
@@ -600,6 +616,68 @@ bool findNonText(std::string_view text, unsigned& line, unsigned& column, std::s
     return false;
 }
 
+// The parser reads only ASCII here. Outside strings and comments any other
+// character is a syntax error anyway; inside them none is of use to a town
+// (kinds, choices and picture names are ASCII), and some of them lead the
+// parser's whitespace test down a path it holds to be impossible. So each
+// character past ASCII becomes one '?', which keeps every line and column,
+// and a byte order mark at the start is dropped.
+std::string asAscii(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80)
+            ascii += static_cast<char>(c);
+        else if ((c & 0xC0) != 0x80) // the first byte of a character; the text is UTF-8
+            ascii += '?';
+    }
+    return ascii;
+}
+
+// The character (as UTF-8) at a line and column counted in characters.
+std::string characterAt(std::string_view text, unsigned line, unsigned column) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    unsigned atLine = 1, atColumn = 1;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 1;
+        while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
+        if (atLine == line && atColumn == column) return std::string(text.substr(i, length));
+        if (text[i] == '\n') {
+            ++atLine;
+            atColumn = 1;
+        } else {
+            ++atColumn;
+        }
+        i += length;
+    }
+    return "?";
+}
+
+// One problem is one line: a control character quoted from the file (a
+// newline in a key, say) is shown as an escape.
+std::string oneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\t')
+            line += "\\t";
+        else if (c == '\r')
+            line += "\\r";
+        else if (u < 0x20 || u == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", u);
+            line += escape;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
 std::string listProblems(const std::string& fileName, std::vector<Problem> problems) {
     std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
@@ -608,7 +686,7 @@ std::string listProblems(const std::string& fileName, std::vector<Problem> probl
     const size_t listed = std::min(problems.size(), static_cast<size_t>(townProblemsListed));
     for (size_t i = 0; i < listed; ++i)
         text += fileName + ":" + std::to_string(problems[i].line) + ":" + std::to_string(problems[i].column) + ": " +
-                problems[i].text + "\n";
+                oneLine(problems[i].text) + "\n";
     if (problems.size() > listed)
         text += fileName + ": and " + std::to_string(problems.size() - listed) + " more problems\n";
     return text;
@@ -631,11 +709,17 @@ bool readTownText(std::string_view text, const std::string& fileName, Town& town
                    ": not a text file: it holds " + why + "\n";
         return false;
     }
-    toml::parse_result parsed = toml::parse(text, std::string_view(fileName));
+    const std::string ascii = asAscii(text);
+    toml::parse_result parsed = toml::parse(ascii, std::string_view(fileName));
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
-        problems = listProblems(fileName, {{error.source().begin.line, error.source().begin.column,
-                                            "not TOML: " + std::string(error.description())}});
+        const unsigned line = error.source().begin.line, column = error.source().begin.column;
+        std::string description(error.description());
+        // The parser saw the stand-in; the person wrote the character.
+        const std::string::size_type sawStandIn = description.find("saw '?'");
+        if (sawStandIn != std::string::npos)
+            description.replace(sawStandIn + 5, 1, characterAt(text, line, column));
+        problems = listProblems(fileName, {{line, column, "not TOML: " + description}});
         return false;
     }
     Reader reader(fileName);

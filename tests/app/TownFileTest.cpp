@@ -59,6 +59,11 @@ TEST(TownFile, EveryProblemNamesItsPlace) {
         {"syntax", "[[object]]\nkind = \"car\nat = [0, 0, 0]\n",
          "town.toml:2:12: not TOML: Error while parsing string: unescaped control characters other than TAB "
          "(U+0009) are explicitly prohibited"},
+        {"a table header that names no key", "[&",
+         "town.toml:1:2: not TOML: Error while parsing key: expected bare key starting character or string "
+         "delimiter, saw '&'"},
+        {"a line end quoted in the message", "[[object]]\nkind = \"car\"\nat = [0, i\n",
+         "town.toml:3:11: not TOML: Error while parsing floating-point: expected 'inf', saw 'i\\n'"},
         {"unknown kind", "[[object]]\nkind = \"hous\"\nat = [0, 0, 0]\n",
          "town.toml:2:8: unknown kind \"hous\" (did you mean \"house\"?)"},
         {"unknown key", "[[object]]\nkind = \"gorilla\"\nat = [0, 0, 0]\nwidht = 20\n",
@@ -94,8 +99,11 @@ TEST(TownFile, EveryProblemNamesItsPlace) {
         {"choice", "[[object]]\nkind = \"store\"\nat = [0, 0, 0]\nshop = \"pet shop\"\n",
          "town.toml:4:8: \"shop\" must be one of \"pharmacy\", \"pet-shop\", not \"pet shop\" (did you mean \"pet-shop\"?)"},
         {"a picture in a folder", "[[object]]\nkind = \"gorilla\"\nat = [0, 0, 0]\npicture = \"../secret.png\"\n",
-         "town.toml:4:11: \"picture\" must be a bare file name of at most 100 characters, without folders, not "
-         "\"../secret.png\""},
+         "town.toml:4:11: \"picture\" must be a bare file name of at most 100 letters, digits, spaces, '.', '_', "
+         "'+' and '-', not \"../secret.png\""},
+        {"a character past ASCII outside a string", "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\n\xc7\xa6\n",
+         "town.toml:4:1: not TOML: Error while parsing root table: expected keys, tables, whitespace or comments, "
+         "saw '\xc7\xa6'"},
         {"missing kind", "[[object]]\nat = [0, 0, 0]\n",
          "town.toml:1:1: the object has no \"kind\" (one of 14 kinds, such as \"house-lot\")"},
         {"missing place", "\n[[object]]\nkind = \"bush\"\n", "town.toml:2:1: a bush has no \"at\" (where it stands, [x, y, z])"},
@@ -266,6 +274,12 @@ TEST(TownFile, BehavioursComeFromTheFile) {
     EXPECT_EQ(town.objects[1]->behaviors.size(), 0u);
     EXPECT_EQ(town.objects[2]->behaviors.size(), 1u);
     EXPECT_EQ(town.objects[3]->behaviors.size(), 0u) << "a saucer that does not fly stands still";
+}
+
+// Comments and strings may hold any text; a byte order mark may start the file.
+TEST(TownFile, TextPastAsciiInCommentsIsFine) {
+    Town town = townOf("\xEF\xBB\xBF# Plexton, caf\xc3\xa9 \xe2\x80\x94 \xce\xbb\n[[object]]\nkind = \"car\" # \xc7\xa6\nat = [0, 0, 0]\n");
+    EXPECT_EQ(town.objects.size(), 1u);
 }
 
 TEST(TownFile, AnEmptyFileIsAnEmptyTown) {
