@@ -6,7 +6,8 @@
 // LightPosition is the direction towards the light in the object's frame (the
 // vertex stage turns it into eyeLight), so the diffuse light depends on the
 // surface alone; only the highlight, scaled by SpecularFactor, follows the
-// eye. SurfaceColor tints the picture.
+// eye. SurfaceColor tints the picture. The whole is then lit by the hour
+// (hourLight): full by day, dim at night.
 uniform vec3 SurfaceColor;
 uniform float BumpDensity;
 uniform float BumpSize;
@@ -15,6 +16,7 @@ uniform sampler2D TransTex;
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying vec3 eyeLight;
+varying vec3 hourLight;
 void main()
 {
     vec2 uv = gl_TexCoord[0].st;
@@ -42,5 +44,5 @@ void main()
     float specular = pow(max(dot(reflect(-toLight, bent), toEye), 0.0), 8.0) * SpecularFactor;
     vec3 picture = texture2D(TransTex, uv).rgb;
     vec3 surface = picture * mix(vec3(1.0), SurfaceColor, 0.3);
-    gl_FragColor = vec4(clamp(surface * (0.3 + 0.7 * diffuse) + vec3(specular), 0.0, 1.0), 1.0);
+    gl_FragColor = vec4(clamp((surface * (0.3 + 0.7 * diffuse) + vec3(specular)) * hourLight, 0.0, 1.0), 1.0);
 }

@@ -5,6 +5,7 @@
 #include "app/Screenshot.h"
 #include "app/ViewNotes.h"
 #include "core/Platform.h"
+#include "render/DayLight.h"
 #include "render/DrawWorld.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
@@ -49,8 +50,6 @@ void showScreenshotNote(void* data) {
 // The damage bit the view uses for its own redraw requests.
 const uchar redrawDamage = 1;
 
-bool isDaylight(int hour) { return hour >= 5 && hour <= 19; }
-
 void setLight(GLenum light, GLenum name, float a, float b, float c, float d) {
     const float value[4] = {a, b, c, d};
     glLightfv(light, name, value);
@@ -85,25 +84,6 @@ void drawGround() {
 }
 
 } // namespace
-
-Color4 skyColorForHour(int hour) {
-    if (hour >= 8 && hour <= 15) return Color4(0.7f, 0.7f, 1.0f, 1.0f);
-    // Dusk lasts until 19, while the sun still lights the town.
-    if ((hour >= 5 && hour <= 7) || (hour >= 16 && hour <= 19)) return Color4(0.2f, 0.2f, 0.8f, 1.0f);
-    return Color4(0.0f, 0.0f, 0.2f, 1.0f);
-}
-
-float ambientForHour(int hour) { return isDaylight(hour) ? 0.4f : 0.2f; }
-
-// The sun rises in the east (+x) at 5, stands overhead at 12 and sets in
-// the west at 19; at night light 0 has no direction.
-void sunPositionForHour(int hour, float position[4]) {
-    position[0] = position[1] = position[2] = position[3] = 0.0f;
-    if (!isDaylight(hour)) return;
-    float a = static_cast<float>(hour - 5) / 7.0f * 1.570795f;
-    position[0] = std::cos(a);
-    position[1] = std::sin(a);
-}
 
 TownViewWidget::TownViewWidget(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label), clock(realClock()) {
@@ -276,9 +256,6 @@ void TownViewWidget::draw() {
     // Light 1, the headlamp, in eye coordinates: it sits at the eye.
     glPushMatrix();
     glLoadIdentity();
-    const int hour = context.timeOfDay;
-    const float ambient = ambientForHour(hour);
-    setLight(GL_LIGHT0, GL_AMBIENT, ambient, ambient, ambient, ambient);
     setLight(GL_LIGHT1, GL_AMBIENT, 0.2f, 0.2f, 0.2f, 0.2f);
     setLight(GL_LIGHT1, GL_DIFFUSE, 1, 1, 1, 1);
     setLight(GL_LIGHT1, GL_SPECULAR, 1, 1, 1, 1);
@@ -296,23 +273,19 @@ void TownViewWidget::draw() {
     glEnable(GL_COLOR_MATERIAL);
     glPopMatrix();
 
-    if (context.camera) {
-        Mat4 viewing;
-        identityMatrix(viewing);
-        context.camera->cameraMatrix(viewing);
-        glMultMatrixf(viewing.m);
-    }
-    // The sun and the saucer's spot are placed in the world, through this
-    // frame's viewing matrix: turning the camera does not move them.
-    float sun[4];
-    sunPositionForHour(hour, sun);
-    glLightfv(GL_LIGHT0, GL_POSITION, sun);
+    Mat4 viewing;
+    identityMatrix(viewing);
+    if (context.camera) context.camera->cameraMatrix(viewing);
+    glMultMatrixf(viewing.m);
+    // The hour's light, and the saucer's spot, are placed in the world
+    // through this frame's viewing matrix: turning the camera does not move them.
+    const DayLight light = dayLightForHour(context.timeOfDay);
+    applyDayLight(light);
     const float downwards[3] = {0.0f, -1.0f, 0.0f};
     glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, downwards);
     glEnable(GL_NORMALIZE);
 
-    const Color4 sky = skyColorForHour(hour);
-    glClearColor(sky.r, sky.g, sky.b, sky.a);
+    glClearColor(light.skyHorizon[0], light.skyHorizon[1], light.skyHorizon[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     drawObjects(worldObjects, context);

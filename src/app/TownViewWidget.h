@@ -65,9 +65,3 @@ public:
     // redraw when the view can be seen.
     void advanceClock();
 };
-
-// Sky colour, light 0 ambient level and sun direction (world coordinates) for
-// an hour of the day.
-Color4 skyColorForHour(int hour);
-float ambientForHour(int hour);
-void sunPositionForHour(int hour, float position[4]);

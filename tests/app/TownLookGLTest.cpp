@@ -8,6 +8,7 @@
 #include "core/Platform.h"
 #include "core/PlexObject.h"
 #include "objects/ParticleSystem.h"
+#include "objects/Train.h"
 #include "render/DrawWorld.h"
 #include "render/GL.h"
 #include "support/FeedbackCapture.h"
@@ -68,6 +69,12 @@ protected:
         return Picture::readBack();
     }
 };
+
+Train* theSaucer() {
+    for (PlexObject* object : worldObjects)
+        if (Train* train = dynamic_cast<Train*>(object)) return train;
+    return nullptr;
+}
 
 // The lowest and highest world height of everything an object (with its
 // children) sends to GL in its opaque or its billboard pass, read back through feedback
@@ -322,6 +329,57 @@ TEST_F(TownLook, SkippingWhatIsOutOfSightLeavesThePictureAsItWas) {
         }
     }
     worldObjects = town;
+}
+
+// The light of every hour on a few things and the ground near each, from
+// their own eyes: the saucer's spot out of the way, so that only the hour's
+// light is measured.
+TEST_F(TownLook, EverythingTakesTheHoursLightAsTheGroundDoes) {
+    Train* saucer = theSaucer();
+    ASSERT_NE(saucer, nullptr);
+    const float track = saucer->trackPosition;
+    saucer->trackPosition = 2.0f; // over the fields north of the houses
+    struct Thing {
+        const char* name;
+        Vec3 eye, at;
+        std::vector<Vec3> region;
+        Vec3 ground0, ground1;
+    } things[] = {
+        {"car", {-70, 40, 70}, {-70, 11, 35}, {{-71, 11.5f, 34}, {-69, 11.5f, 36}}, {-74, 0.1f, 18}, {-66, 0.1f, 22}},
+        {"chimney top", {45, 65, 95}, {15, 38, 50}, {{14, 31, 53.4f}, {16, 34, 53.4f}}, {24, 0.1f, 18}, {32, 0.1f, 24}},
+        {"bush", {-10, 12, 25}, {-10, 6, -10}, {{-12, 4, -10}, {-8, 8, -10}}, {-14, 0.1f, 0}, {-6, 0.1f, 4}},
+        {"sign cube", {60, 40, -10}, {60, 18, 61}, {{59, 17, 58.4f}, {61, 19, 58.4f}}, {55, 0.1f, 110}, {65, 0.1f, 120}},
+    };
+    const int thingCount = sizeof things / sizeof things[0];
+    double seen[thingCount][25], ground[thingCount][25];
+    for (int hour = 0; hour <= 24; ++hour)
+        for (int t = 0; t < thingCount; ++t) {
+            lookFrom(things[t].eye, things[t].at);
+            Picture picture = draw(hour);
+            PixelRect rect = rectAround(things[t].region, 1);
+            ASSERT_GT(rect.area(), 40) << things[t].name;
+            seen[t][hour] = meanBrightness(picture, rect);
+            PixelRect open = rectAround({things[t].ground0, things[t].ground1}, 1);
+            ASSERT_GT(open.area(), 40) << things[t].name << ": the ground beside it";
+            ground[t][hour] = meanBrightness(picture, open);
+        }
+    saucer->trackPosition = track;
+    for (int t = 0; t < thingCount; ++t) {
+        // Brighter or darker from one hour to the next with the ground,
+        // never the other way.
+        for (int hour = 0; hour < 24; ++hour) {
+            const double thing = seen[t][hour + 1] - seen[t][hour], open = ground[t][hour + 1] - ground[t][hour];
+            if (open > 2.0) { EXPECT_GT(thing, -2.0) << things[t].name << " from " << hour << " to " << hour + 1; }
+            if (open < -2.0) { EXPECT_LT(thing, 2.0) << things[t].name << " from " << hour << " to " << hour + 1; }
+        }
+        EXPECT_GT(seen[t][12], 2.0 * seen[t][0]) << things[t].name << ": dark at night";
+        // Against the ground, no brighter at night than at noon.
+        const double noon = seen[t][12] / ground[t][12];
+        for (int hour : {0, 2, 4, 20, 22, 24})
+            EXPECT_LT(seen[t][hour] / ground[t][hour], 1.3 * noon)
+                << things[t].name << " at " << hour << ": " << seen[t][hour] << " on ground " << ground[t][hour]
+                << ", at noon " << seen[t][12] << " on " << ground[t][12];
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/TownViewWidget.h"
 #include "cameras/Map.h"
 #include "core/Platform.h"
+#include "render/DayLight.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 #include "support/FakeInput.h"
@@ -43,42 +44,49 @@ protected:
     }
 };
 
-TEST_F(TownView, DrawStateFollowsTheHourAndTheHeadlamp) {
-    ViewHarness harness;
-    const struct {
-        int hour;
-        float sky[3];
-        float ambient;
-        float sun[2];
-    } cases[] = {
-        {4, {0, 0, 0.2f}, 0.2f, {0, 0}},
-        {5, {0.2f, 0.2f, 0.8f}, 0.4f, {1, 0}},
-        {12, {0.7f, 0.7f, 1.0f}, 0.4f, {0, 1}},
-        {19, {0.2f, 0.2f, 0.8f}, 0.4f, {-1, 0}},
-        {20, {0, 0, 0.2f}, 0.2f, {0, 0}},
-    };
-    for (const auto& c : cases) {
-        harness.panel->timeOfDaySlider->value(c.hour);
-        harness.camera->headlampOn = (c.hour % 2) == 0;
-        harness.drawFrame();
-        float clear[4], ambient[4], sun[4];
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-        glGetLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-        glGetLightfv(GL_LIGHT0, GL_POSITION, sun);
-        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(clear[k], c.sky[k]) << "hour " << c.hour;
-        EXPECT_FLOAT_EQ(ambient[0], c.ambient) << "hour " << c.hour;
-        EXPECT_NEAR(sun[0], c.sun[0], 1e-5f) << "hour " << c.hour;
-        EXPECT_NEAR(sun[1], c.sun[1], 1e-5f) << "hour " << c.hour;
-        EXPECT_EQ(glIsEnabled(GL_LIGHT1), harness.camera->headlampOn ? GL_TRUE : GL_FALSE) << "hour " << c.hour;
-        EXPECT_TRUE(glIsEnabled(GL_LIGHT0) && glIsEnabled(GL_LIGHT2) && glIsEnabled(GL_LIGHTING));
-    }
-}
-
 // A direction of the world as the view's viewing matrix turns it.
 Vec3 turned(const Mat4& viewing, float x, float y, float z) {
     const float* m = viewing.m;
     return Vec3(m[0] * x + m[4] * y + m[8] * z, m[1] * x + m[5] * y + m[9] * z, m[2] * x + m[6] * y + m[10] * z);
 }
+
+TEST_F(TownView, DrawStateFollowsTheHourAndTheHeadlamp) {
+    ViewHarness harness;
+    // Light 0 is the sun by day and the moon by night, the sky's light its
+    // ambient, and the sky behind everything clears to the horizon's colour.
+    for (int hour : {0, 4, 5, 6, 9, 12, 17, 19, 20, 24}) {
+        const DayLight light = dayLightForHour(hour);
+        harness.panel->timeOfDaySlider->value(hour);
+        harness.camera->headlampOn = (hour % 2) == 0;
+        harness.drawFrame();
+        Mat4 viewing;
+        identityMatrix(viewing);
+        harness.camera->cameraMatrix(viewing);
+        float clear[4], ambient[4], diffuse[4], place[4], model[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        glGetLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+        glGetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+        glGetLightfv(GL_LIGHT0, GL_POSITION, place);
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, model);
+        const bool sun = hour > 5 && hour < 19;
+        const float* colour = sun ? light.sunColor : light.moonColor;
+        const Vec3 towards = turned(viewing, sun ? light.sunDirection.x : light.moonDirection.x,
+                                    sun ? light.sunDirection.y : light.moonDirection.y,
+                                    sun ? light.sunDirection.z : light.moonDirection.z);
+        const float seen[3] = {towards.x, towards.y, towards.z};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_FLOAT_EQ(clear[k], light.skyHorizon[k]) << "hour " << hour;
+            EXPECT_FLOAT_EQ(ambient[k], light.ambient[k]) << "hour " << hour;
+            EXPECT_FLOAT_EQ(diffuse[k], colour[k]) << "hour " << hour;
+            EXPECT_NEAR(place[k], seen[k], 1e-4f) << "hour " << hour;
+            EXPECT_EQ(model[k], 0.0f) << "all of the sky's light is light 0's";
+        }
+        EXPECT_EQ(place[3], 0.0f) << "a light from far away";
+        EXPECT_EQ(glIsEnabled(GL_LIGHT1), harness.camera->headlampOn ? GL_TRUE : GL_FALSE) << "hour " << hour;
+        EXPECT_TRUE(glIsEnabled(GL_LIGHT0) && glIsEnabled(GL_LIGHT2) && glIsEnabled(GL_LIGHTING));
+    }
+}
+
 
 TEST_F(TownView, SunAndSpotStayPutInTheWorldWhicheverWayTheCameraTurns) {
     ViewHarness harness;
@@ -87,8 +95,8 @@ TEST_F(TownView, SunAndSpotStayPutInTheWorldWhicheverWayTheCameraTurns) {
     } turns[] = {{0, 0}, {0.7f, 0}, {-1.2f, -0.5f}, {2.5f, 0.3f}, {0, -1.5f}};
     for (int hour : {6, 9, 12, 17}) {
         harness.panel->timeOfDaySlider->value(hour);
-        float world[4];
-        sunPositionForHour(hour, world);
+        const Vec3 sunWorld = dayLightForHour(hour).sunDirection;
+        const float world[3] = {sunWorld.x, sunWorld.y, sunWorld.z};
         for (const auto& turn : turns) {
             harness.camera->yaw = turn.yaw;
             harness.camera->pitch = turn.pitch;

@@ -341,14 +341,14 @@ TEST_F(BunkerGLTest, DrawSetsTheUniformsAndRestoresState) {
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "the bunker never turns culling on";
 
-    // The seven uniforms as the dish pass left them in the class's program.
+    // The six shading uniforms as the dish pass left them in the class's
+    // program; the hour reaches it through the scene's lights.
     struct Expected {
         const char* name;
         int count;
         float value[3];
     };
     const Expected uniforms[] = {
-        {"timeOfDay", 1, {15}},
         {"LightPosition", 3, {0, 10, 4}},
         {"SurfaceColor", 3, {0.75f, 0.25f, 0.25f}},
         {"WarmColor", 3, {0.6f, 0.6f, 0.6f}},

@@ -15,7 +15,9 @@
 
 namespace {
 
-bool isOrange(const int c[3]) { return c[0] > 150 && c[0] > c[1] + 30 && c[1] > c[2] + 20; }
+// Orange in any of the light the sun gives a car's side: it runs darker
+// towards the ends, whose corner normals turn away from it.
+bool isOrange(const int c[3]) { return c[0] > 90 && c[0] > c[1] + 15 && c[1] > c[2] + 15; }
 bool isPaleCyan(const int c[3]) { return c[1] > c[0] + 10 && c[2] > c[0] + 10 && c[0] > 100; }
 bool isBlack(const int c[3]) { return c[0] < 30 && c[1] < 30 && c[2] < 30; }
 
@@ -115,7 +117,7 @@ TEST_F(ClownCarView, RollersFromTheListDrawWhatTheQuadricsDrew) {
 TEST_F(ClownCarView, DrawnAloneShowsOrangeBodyPaleCyanCabinBlackOutlineAndWheels) {
     ViewHarness harness;
     addToWorld(new ClownCar(), 0, 5, 0, 0);
-    // Noon: the shading's hour tint is neutral, so the colours show plainly.
+    // Noon: the sun high, so the colours show plainly.
     harness.panel->timeOfDaySlider->value(12);
     harness.lookFrom(0, 9, 25, 0, 7, 0);
     harness.drawFrame();
@@ -154,9 +156,8 @@ TEST_F(ClownCarView, SetsTheTimeShiftUniformsAndLeavesTheStateAsItFoundIt) {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         const unsigned int program = ClownCar::shader.loadedProgram();
         ASSERT_NE(program, 0u);
+        // The hour itself reaches the car through the scene's lights.
         float value[3];
-        glGetUniformfv(program, glGetUniformLocation(program, "timeOfDay"), value);
-        EXPECT_EQ(value[0], 14.0f);
         glGetUniformfv(program, glGetUniformLocation(program, "SurfaceColor"), value);
         EXPECT_EQ(value[0], 0.5f); // the cabin's, drawn last
         EXPECT_EQ(value[1], 1.0f);

@@ -97,6 +97,12 @@ public:
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
+        // Full light from the sky and none from the sun: the hour's light
+        // takes nothing away, so the cube shows its bumps and its own light.
+        const float full[4] = {1, 1, 1, 1}, none[4] = {0, 0, 0, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, full);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, none);
         glBindTexture(GL_TEXTURE_2D, texture);
         glUseProgram(program);
         glUniform3f(glGetUniformLocation(program, "LightPosition"), settings.light.x, settings.light.y,

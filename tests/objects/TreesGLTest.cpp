@@ -203,21 +203,21 @@ TEST_F(Trees, BillTransDrawsTheBoundTextureWithItsAlpha) {
         glVertex2f(-1, 1);
         glEnd();
     };
-    // By day the sun lights the quad fully; at night, with the sun gone,
-    // only the ambient light (0.2 of light 0 and 0.2 of the scene) is left.
+    // By day the sun lights the quad fully; at night, with the sun's light
+    // gone, only the ambient light (0.2 of light 0 and 0.2 of the scene) is left.
     const struct {
         float sun[4];
         int left[3], right[3];
     } cases[] = {
-        {{0, 1, 0, 0}, {255, 0, 0}, {0, 127, 128}},
-        {{0, 0, 0, 0}, {102, 0, 0}, {0, 127, 51}},
+        {{1, 1, 1, 1}, {255, 0, 0}, {0, 127, 128}},
+        {{0, 0, 0, 1}, {102, 0, 0}, {0, 127, 51}},
     };
-    const float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f}, diffuse[4] = {1, 1, 1, 1};
+    const float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f}, overhead[4] = {0, 1, 0, 0};
     glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, overhead);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     for (const auto& c : cases) {
-        glLightfv(GL_LIGHT0, GL_POSITION, c.sun);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, c.sun);
         glUseProgram(0);
         glDisable(GL_BLEND);
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -236,8 +236,8 @@ TEST_F(Trees, BillTransDrawsTheBoundTextureWithItsAlpha) {
         harness->pixelAt(pixels, harness->width() / 4, harness->height() / 2, left);
         harness->pixelAt(pixels, harness->width() * 3 / 4, harness->height() / 2, right);
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(left[k], c.left[k], 2) << "sun w " << c.sun[1] << ", channel " << k;
-            EXPECT_NEAR(right[k], c.right[k], 2) << "sun w " << c.sun[1] << ", channel " << k;
+            EXPECT_NEAR(left[k], c.left[k], 2) << "sun " << c.sun[0] << ", channel " << k;
+            EXPECT_NEAR(right[k], c.right[k], 2) << "sun " << c.sun[0] << ", channel " << k;
         }
     }
     glUseProgram(0);

@@ -250,10 +250,16 @@ TEST_F(ShaderLoader, PairLoadsOnceAndAlertsOnceWithItsOwnHeading) {
 }
 
 TEST_F(ShaderLoader, TimeShiftUniformsSetTheHourAndShading) {
-    shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+    // A pair that reads all seven, so that none is left out when linked.
+    write(root / "work" / "every.vert",
+          "uniform float timeOfDay;\nuniform vec3 LightPosition;\nuniform vec3 SurfaceColor;\n"
+          "uniform vec3 WarmColor;\nuniform vec3 CoolColor;\nuniform float DiffuseWarm;\nuniform float DiffuseCool;\n"
+          "void main()\n{\n    gl_FrontColor = vec4(LightPosition + SurfaceColor + WarmColor + CoolColor, "
+          "timeOfDay + DiffuseWarm + DiffuseCool);\n    gl_Position = ftransform();\n}\n");
+    write(root / "work" / "every.frag", "void main()\n{\n    gl_FragColor = gl_Color;\n}\n");
     const char* error = nullptr;
     std::string printed;
-    unsigned int program = load("TimeShifted.vert", "TimeShifted.frag", &error, &printed);
+    unsigned int program = load("every.vert", "every.frag", &error, &printed);
     ASSERT_NE(program, 0u) << printed;
     glUseProgram(program);
     const float surface[3] = {0.75f, 0.25f, 0.5f}, cool[3] = {0.0f, 0.1f, 0.6f};
@@ -278,6 +284,14 @@ TEST_F(ShaderLoader, TimeShiftUniformsSetTheHourAndShading) {
         for (int i = 0; i < e.count; ++i) EXPECT_FLOAT_EQ(value[i], e.value[i]) << e.name << "[" << i << "]";
     }
     glUseProgram(0);
+
+    // The shipped pair takes the six that shade: the hour reaches it
+    // through the scene's lights instead.
+    shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+    unsigned int shipped = load("TimeShifted.vert", "TimeShifted.frag", &error, &printed);
+    ASSERT_NE(shipped, 0u) << printed;
+    for (const char* name : {"LightPosition", "SurfaceColor", "WarmColor", "CoolColor", "DiffuseWarm", "DiffuseCool"})
+        EXPECT_GE(glGetUniformLocation(shipped, name), 0) << name;
 
     // Without a program nothing is looked up or set, and GL stays error-free.
     while (glGetError() != GL_NO_ERROR) {}
