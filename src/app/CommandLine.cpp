@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/ControlPanel.h"
+#include "app/TownViewWidget.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Value_Slider.H>
@@ -28,14 +29,15 @@ const char* helpText =
     "                 town.toml); saving FILE shows the change at once\n"
     "  --samples N    samples per pixel for smooth edges, 0 to 32, 0 for none\n"
     "                 (default 4; fewer when the display offers fewer)\n"
+    "  --shadows 0|1  the sun's shadows off or on (default 1; F4 switches them)\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n"
     "\n"
     "The toolkit's own options work as well, among them -display HOST:N,\n"
     "-geometry WxH+X+Y, -title TEXT, -iconic and -scheme NAME.\n"
     "\n"
-    "Keys: F1 shows the keys over the view, F11 full screen and back, F12 saves\n"
-    "the view as a PNG in the pictures folder.\n";
+    "Keys: F1 shows the keys over the view, F4 switches the sun's shadows, F11 full\n"
+    "screen and back, F12 saves the view as a PNG in the pictures folder.\n";
 
 // Fl::args hands its callback no user data, so the one parse in progress
 // keeps its state here.
@@ -57,6 +59,7 @@ const NumberOption hourOption = {"--hour", 0, 24, true};
 const NumberOption speedupOption = {"--speedup", 0, 3, false};
 const NumberOption fovOption = {"--fov", 1, 180, false};
 const NumberOption samplesOption = {"--samples", 0, 32, true};
+const NumberOption shadowsOption = {"--shadows", 0, 1, true};
 
 std::string rangeText(const NumberOption& option) {
     char text[160];
@@ -107,6 +110,7 @@ int takeOption(int argc, char** argv, int& i) {
     else if (name == "--speedup") number = &speedupOption;
     else if (name == "--fov") number = &fovOption;
     else if (name == "--samples") number = &samplesOption;
+    else if (name == "--shadows") number = &shadowsOption;
 
     if (number) {
         if (!value && i + 1 < argc) {
@@ -118,6 +122,7 @@ int takeOption(int argc, char** argv, int& i) {
             if (number == &hourOption) parse->options->hour = static_cast<int>(read);
             else if (number == &speedupOption) parse->options->speedup = read;
             else if (number == &samplesOption) parse->options->samples = static_cast<int>(read);
+            else if (number == &shadowsOption) parse->options->shadows = read != 0.0;
             else parse->options->fieldOfView = read;
         }
     } else if (name == "--town") {
@@ -181,4 +186,5 @@ void applyStartOptions(const StartOptions& options, ControlPanel& panel) {
     if (options.hour) panel.timeOfDaySlider->value(*options.hour);
     if (options.speedup) panel.speedupSlider->value(*options.speedup);
     if (options.fieldOfView) panel.fovSlider->value(*options.fieldOfView);
+    if (options.shadows) panel.view->shadows.enabled = *options.shadows;
 }

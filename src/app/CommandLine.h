@@ -15,6 +15,7 @@ struct StartOptions {
     std::optional<double> speedup;
     std::optional<double> fieldOfView;
     std::optional<int> samples;
+    std::optional<bool> shadows;
     bool fullscreen = false;
     // The town file to show; empty for the shipped town.
     std::string town;

@@ -284,6 +284,10 @@ bool handleProgramKey(ControlPanel& panel, int key) {
     case FL_F + 1:
         panel.notes->toggleKeys();
         return true;
+    case FL_F + 4:
+        panel.view->shadows.enabled = !panel.view->shadows.enabled;
+        panel.view->redraw();
+        return true;
     case FL_F + 11:
         toggleFullScreen(panel);
         return true;

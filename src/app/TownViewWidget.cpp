@@ -280,6 +280,7 @@ void TownViewWidget::draw() {
     // The hour's light, and the saucer's spot, are placed in the world
     // through this frame's viewing matrix: turning the camera does not move them.
     const DayLight light = dayLightForHour(context.timeOfDay);
+    shadows.drawSunDepth(worldObjects, context, light.sunCastsShadows() ? light.sunDirection : Vec3());
     applyDayLight(light);
     const float downwards[3] = {0.0f, -1.0f, 0.0f};
     glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, downwards);
@@ -290,6 +291,7 @@ void TownViewWidget::draw() {
 
     drawObjects(worldObjects, context);
     drawGround();
+    shadows.darkenShade();
     drawObjectsAfter(worldObjects, context);
 
     if (lastDrawClock != 0) {

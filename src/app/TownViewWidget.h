@@ -7,6 +7,7 @@
 #include "core/Color.h"
 #include "core/SimulationClock.h"
 #include "render/ShaderLoader.h"
+#include "render/SunShadows.h"
 
 #include <FL/Fl_Gl_Window.H>
 
@@ -34,6 +35,8 @@ public:
     uint32_t lastDrawClock = 0;
     // The time-shift program every frame hands to the objects; 0 when it failed.
     ShaderPair shader{"TimeShifted.vert", "TimeShifted.frag", "Can't travel in time: "};
+    // The sun's shadows, drawn while it is up.
+    SunShadows shadows;
     // Off, every object is drawn, in sight or not: the same picture, dearer.
     bool skipOutOfSight = true;
     // Set by F12: the next frame is saved as a picture.

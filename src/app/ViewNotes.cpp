@@ -19,6 +19,7 @@ const KeyRow keyRows[] = {
     {"C", "headlamp"},
     {"arrows on the map", "pan the map"},
     {"F1", "this table"},
+    {"F4", "the sun's shadows on and off"},
     {"F11", "full screen and back"},
     {"Escape", "leave full screen, hide this table"},
     {"F12", "save a screenshot"},

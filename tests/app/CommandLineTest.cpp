@@ -28,18 +28,20 @@ TEST(CommandLine, NoWordsRunsWithNothingChanged) {
     EXPECT_EQ(outcome.result, CommandLineResult::run);
     EXPECT_TRUE(outcome.text.empty());
     EXPECT_FALSE(outcome.options.hour || outcome.options.speedup || outcome.options.fieldOfView ||
-                 outcome.options.samples || outcome.options.fullscreen);
+                 outcome.options.samples || outcome.options.shadows || outcome.options.fullscreen);
 }
 
 TEST(CommandLine, GoodValuesInBothSpellingsBesideTheToolkitsOptions) {
     Outcome outcome = read({"-title", "Town", "--hour", "21", "--fov=30", "-iconic", "--speedup", "2.6",
-                            "--fullscreen", "-name", "town", "--samples", "0"});
+                            "--fullscreen", "-name", "town", "--samples", "0", "--shadows=0"});
     ASSERT_EQ(outcome.result, CommandLineResult::run) << outcome.text;
     EXPECT_EQ(outcome.options.hour, 21);
     EXPECT_EQ(outcome.options.fieldOfView, 30.0);
     EXPECT_EQ(outcome.options.speedup, 2.6);
     EXPECT_TRUE(outcome.options.fullscreen);
     EXPECT_EQ(outcome.options.samples, 0);
+    EXPECT_EQ(outcome.options.shadows, false);
+    EXPECT_EQ(read({"--shadows", "1"}).options.shadows, true);
 
     // The ends of each range are allowed.
     for (const auto& words : std::vector<std::vector<std::string>>{
@@ -53,7 +55,7 @@ TEST(CommandLine, HelpAndVersionPrintAndStop) {
     for (const char* word : {"--help", "-h"}) {
         Outcome outcome = read({word});
         EXPECT_EQ(outcome.result, CommandLineResult::done) << word;
-        for (const char* option : {"--hour", "--speedup", "--fov", "--fullscreen", "--version", "-geometry", "-display"})
+        for (const char* option : {"--hour", "--speedup", "--fov", "--fullscreen", "--shadows", "--version", "-geometry", "-display"})
             EXPECT_NE(outcome.text.find(option), std::string::npos) << option;
     }
     Outcome version = read({"--version"});
@@ -80,6 +82,8 @@ TEST(CommandLine, BadWordsGiveOneLineNamingTheOptionAndItsRange) {
         {{"--fov", "0"}, "plexton: --fov takes a number from 1 to 180, not \"0\"\n"},
         {{"--samples", "33"}, "plexton: --samples takes a whole number from 0 to 32, not \"33\"\n"},
         {{"--samples", "2.5"}, "plexton: --samples takes a whole number from 0 to 32, not \"2.5\"\n"},
+        {{"--shadows", "2"}, "plexton: --shadows takes a whole number from 0 to 1, not \"2\"\n"},
+        {{"--shadows", "on"}, "plexton: --shadows takes a whole number from 0 to 1, not \"on\"\n"},
         {{"--fov", "nan"}, "plexton: --fov takes a number from 1 to 180, not \"nan\"\n"},
         {{"--fov", "1e999"}, "plexton: --fov takes a number from 1 to 180, not \"1e999\"\n"},
         {{"--fov", "30", "--hour", "x"}, "plexton: --hour takes a whole number from 0 to 24, not \"x\"\n"},

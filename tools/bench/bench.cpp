@@ -8,7 +8,8 @@
 // frames paced. Run it from the build directory, where the textures and
 // shaders are found.
 //
-//   plexton-bench [--breakdown] [--sweep] [--samples N] [--town FILE] [frames]   (default 200; --help)
+//   plexton-bench [--breakdown] [--sweep] [--samples N] [--shadows 0|1] [--town FILE] [frames]
+//   (default 200; --help)
 //
 // --breakdown adds a table of what each kind of object costs the frame,
 // --sweep the town's frame time with more and more particles per fountain;
@@ -17,10 +18,12 @@
 //
 // The last line is always
 //   town_ms=<f> empty_ms=<f> allocs_per_frame=<f> first_frame_ms=<f> samples=<n>
-//   multisampled_ms=<f> single_sampled_ms=<f> cpu_percent=<f>   (on one line; the town with the
-//   samples per pixel the display gave for --samples N, default 4, and with
-//   multisampling switched off; cpu_percent is the paced default view's
-//   CPU use in per cent of one core)
+//   multisampled_ms=<f> single_sampled_ms=<f> cpu_percent=<f> shadows=<0|1> no_shadows_ms=<f>
+//   (on one line; the town with the samples per pixel the display gave for
+//   --samples N, default 4, and with multisampling switched off; cpu_percent
+//   is the paced default view's CPU use in per cent of one core; shadows
+//   says whether the town was drawn with the sun's shadows, --shadows 0|1,
+//   default 1, and no_shadows_ms is the town's frame without them)
 // so scripts can read it. Set PLEXTON_BENCH_TRACE=1 to list where the
 // allocations of the measured town frames come from.
 #include "breakdown.h"
@@ -388,7 +391,8 @@ const char* usage =
     "and prints frame times (medians of three rounds), heap allocations per\n"
     "frame and the time to the first frame. The last line is always\n"
     "  town_ms=... empty_ms=... allocs_per_frame=... first_frame_ms=... samples=...\n"
-    "  multisampled_ms=... single_sampled_ms=... cpu_percent=...\n"
+    "  multisampled_ms=... single_sampled_ms=... cpu_percent=... shadows=...\n"
+    "  no_shadows_ms=...\n"
     "(on one line) for scripts to read. Run it where the program finds its\n"
     "textures and shaders, on a display.\n"
     "\n"
@@ -396,6 +400,8 @@ const char* usage =
     "  --breakdown     add what each kind of object costs the frame\n"
     "  --sweep         add the frame time with 100 to 3000 particles per fountain\n"
     "  --samples N     samples per pixel for smooth edges, 0 to 32 (default 4)\n"
+    "  --shadows 0|1   the sun's shadows off or on (default 1); the town is also\n"
+    "                  measured without them\n"
     "  --town FILE     draw the town of FILE (default the shipped town.toml)\n"
     "  --grow          instead: the town tiled 1, 4, 16 and 64 times, what each costs;\n"
     "                  the last line reads grow_default_ratio=R grow_above_ratio=R2 objects=N\n"
@@ -412,6 +418,7 @@ struct Options {
     bool breakdown = false;
     bool sweep = false;
     int samples = defaultSamples;
+    int shadows = 1;
     std::string town; // empty for the shipped town
     bool grow = false;
     int reloads = 0;
@@ -426,6 +433,7 @@ bool readOptions(ToolArguments& args, Options& options) {
         else if (args.is("--breakdown")) args.flag(options.breakdown);
         else if (args.is("--sweep")) args.flag(options.sweep);
         else if (args.is("--samples")) args.whole(0, 32, options.samples);
+        else if (args.is("--shadows")) args.whole(0, 1, options.shadows);
         else if (args.is("--town")) args.text("a town file", options.town);
         else if (args.is("--grow")) args.flag(options.grow);
         else if (args.is("--reloads")) args.whole(1, 100000, options.reloads);
@@ -475,6 +483,7 @@ int main(int argc, char** argv) {
     }
     Program program = startProgram(std::move(shown), options.samples);
     TownViewWidget* view = program.panel->view;
+    view->shadows.enabled = options.shadows != 0;
     program.panel->window->show();
     while (!view->valid()) {
         if (!program.panel->window->shown()) {
@@ -571,13 +580,20 @@ int main(int argc, char** argv) {
     }
     std::printf("town: %.3f ms/frame with %d samples per pixel, %.3f ms/frame with multisampling off\n", town.msPerFrame,
                 static_cast<int>(samplesGot), singleMs);
+    // The town again with the sun's shadows switched the other way.
+    view->shadows.enabled = !view->shadows.enabled;
+    const double otherShadowsMs = measure(view, warmUp, frames, false, false).msPerFrame;
+    view->shadows.enabled = !view->shadows.enabled;
+    const double noShadowsMs = view->shadows.enabled ? otherShadowsMs : town.msPerFrame;
+    std::printf("town: %.3f ms/frame with the sun's shadows, %.3f ms/frame without\n",
+                view->shadows.enabled ? town.msPerFrame : otherShadowsMs, noShadowsMs);
     const double pacedMs = 3000.0;
     const double cpuPercent = pacedCpuPercent(view, pacedMs);
     std::printf("paced frames at the default view: %.1f%% of one core over %.0f ms\n", cpuPercent, pacedMs);
     std::printf("town_ms=%.3f empty_ms=%.3f allocs_per_frame=%.2f first_frame_ms=%.1f samples=%d "
-                "multisampled_ms=%.3f single_sampled_ms=%.3f cpu_percent=%.1f\n",
+                "multisampled_ms=%.3f single_sampled_ms=%.3f cpu_percent=%.1f shadows=%d no_shadows_ms=%.3f\n",
                 town.msPerFrame, empty.msPerFrame, town.cxxAllocationsPerFrame, firstFrameMs, static_cast<int>(samplesGot),
-                town.msPerFrame, singleMs, cpuPercent);
+                town.msPerFrame, singleMs, cpuPercent, view->shadows.enabled ? 1 : 0, noShadowsMs);
     program.panel->window->hide();
     return 0;
 }

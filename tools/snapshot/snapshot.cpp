@@ -60,6 +60,7 @@ const char* usage =
     "  --ride LINE        ride the \"view\" line of that text, e.g. saucer-28\n"
     "  --sight LINE       look at the \"sights\" line of that text, e.g. bunker-27\n"
     "  --samples N        samples per pixel for smooth edges, 0 for none (default 4)\n"
+    "  --shadows 0|1      the sun's shadows off or on (default 1)\n"
     "  --town FILE        the town file to draw (default the shipped town.toml)\n"
     "  --help, --version  print this help or the version and exit\n";
 
@@ -80,6 +81,7 @@ struct Options {
     std::string follow;
     std::string ride, sight;
     int samples = defaultSamples;
+    long shadows = 1;
     std::string town; // empty for the shipped town
     unsigned long every = 0;
     long width = 0;
@@ -122,6 +124,7 @@ bool parseOptions(ToolArguments& args, Options& options) {
         else if (args.is("--ride")) args.text("a line of the \"view\" list, e.g. saucer-28", options.ride);
         else if (args.is("--sight")) args.text("a line of the \"sights\" list, e.g. bunker-27", options.sight);
         else if (args.is("--samples")) args.whole(0, 32, options.samples);
+        else if (args.is("--shadows")) args.whole(0, 1, options.shadows);
         else if (args.is("--town")) args.text("a town file", options.town);
         else if (args.is("--every")) args.whole(1, 60000, options.every);
         else if (args.is("--width")) args.whole(16, 4096, options.width);
@@ -212,6 +215,7 @@ int main(int argc, char** argv) {
     panel->timeOfDaySlider->value(options.hour);
     panel->fovSlider->value(options.fov);
     panel->backfaceCullButton->value(static_cast<int>(options.cull));
+    view->shadows.enabled = options.shadows != 0;
     program.flyCamera->position = Vec3(options.eye[0], options.eye[1], options.eye[2]);
     program.flyCamera->yaw = static_cast<float>(options.yaw);
     program.flyCamera->pitch = static_cast<float>(options.pitch);

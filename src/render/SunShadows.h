@@ -1,0 +1,64 @@
+// Sun shadows. Each frame the opaque objects are drawn once more, as the sun
+// sees them, into a depth map (a depth texture on a framebuffer object).
+// Once the frame's opaque objects and the ground are drawn, one pass over
+// the picture finds, for every pixel, the point the eye sees there (from a
+// copy of the frame's depth) and whether the sun sees it too; where it does
+// not, the pixel keeps only the sky's light. The pass works on the finished
+// picture, so it shades everything alike, drawn by a program or by the
+// fixed pipeline, without any object knowing. Where the GL lacks what it
+// needs, nothing is drawn and the town looks as it would without shadows.
+#pragma once
+
+#include "core/Matrix.h"
+#include "render/SunView.h"
+
+#include <vector>
+
+class PlexObject;
+struct DrawContext;
+
+class SunShadows {
+public:
+    // The user's choice; the sun must also be up, and the GL able.
+    bool enabled = true;
+    // Texels along each side of the depth map.
+    int mapSize = 2048;
+
+    // Draws every opaque object's depth as the sun sees it. Call with the
+    // eye's projection and viewing matrix current, before the frame's own
+    // drawing; it leaves the matrices, the framebuffer, the viewport, the
+    // current program and the lights as they were. towardsSun is a unit
+    // vector towards the sun in world coordinates, zero when it is down.
+    void drawSunDepth(const std::vector<PlexObject*>& world, const DrawContext& context, const Vec3& towardsSun);
+    // Darkens, in the frame drawn so far, whatever the sun cannot see. Call
+    // after the opaque objects and the ground, with the same matrices
+    // current. Does nothing unless drawSunDepth drew a map this frame.
+    void darkenShade();
+
+    // Whether this frame has a map of the sun's view.
+    bool drawnThisFrame() const { return drawn; }
+    // Whether the current GL context can draw shadows; decided once a context.
+    bool available();
+    const SunView& sunView() const { return view; }
+
+private:
+    const void* context = nullptr; // the GL context the objects below belong to
+    int state = 0;                 // 0 not tried, 1 ready, -1 not possible here
+    unsigned int sunMap = 0, sunFramebuffer = 0;
+    unsigned int sceneDepth = 0, sceneFramebuffer = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+    bool blitChecked = false;
+    unsigned int program = 0;
+    int eyeFromClipAt = -1, sunFromEyeAt = -1, sunTexelAt = -1, offsetAt = -1, biasAt = -1, distanceBiasAt = -1,
+        sceneDepthAt = -1, sunMapAt = -1;
+    SunView view;
+    bool drawn = false;
+
+    bool prepare();
+    bool prepareSceneCopy(int width, int height);
+    void giveUp(const char* why);
+};
+
+// The highest point anything in the world can reach: the top of every
+// known reach, and a margin over the place of each thing without one.
+float highestCasterTop(const std::vector<PlexObject*>& world, const PlexObject* skipped);
