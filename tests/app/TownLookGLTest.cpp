@@ -265,6 +265,9 @@ TEST_F(TownLook, TheGroundDrawnLastLeavesThePictureAsDrawnFirst) {
         {{60, 300, 420}, {0, 0, 100}, false},
         {{}, {}, true},
     };
+    // The extra ground would also stand in the sun's view; the order of
+    // drawing is checked here, not the shadows.
+    program.panel->view->shadows.enabled = false;
     for (const auto& view : views) {
         if (view.map)
             program.panel->viewList->select(1);
@@ -289,6 +292,7 @@ TEST_F(TownLook, TheGroundDrawnLastLeavesThePictureAsDrawnFirst) {
         }
         program.panel->viewList->deselect();
     }
+    program.panel->view->shadows.enabled = true;
     worldObjects = town;
 }
 

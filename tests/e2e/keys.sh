@@ -23,7 +23,8 @@ geometry() {
 }
 pictures() { find "$work/pictures" -name 'plexton-*.png' | sort; }
 
-XDG_PICTURES_DIR="$work/pictures" start_plexton "$log"
+# The clock stands still: only what the keys do changes the picture.
+XDG_PICTURES_DIR="$work/pictures" start_plexton "$log" ./plexton --speedup 0
 shot "$work/start.png"
 xdotool mousemove --window "$window" 400 100 click 1
 sleep 7
