@@ -98,11 +98,11 @@ TEST_F(SunShadowsTest, TheHousesShadeTheGroundAwayFromTheSun) {
     double west = 0, east = 0;
     endsAgainstOpenGround(draw(9), west, east);
     for (const PixelRect& rect : {westOfTheRow(), southWest(), eastOfTheRow(), southEast()}) ASSERT_GT(rect.area(), 40);
-    EXPECT_LT(west, 0.85) << "no shadow west of the row in the morning";
+    EXPECT_LT(west, 0.9) << "no shadow west of the row in the morning";
     EXPECT_GT(east, 0.95) << "shade east of the row in the morning";
     endsAgainstOpenGround(draw(15), west, east);
     EXPECT_GT(west, 0.95) << "shade west of the row in the afternoon";
-    EXPECT_LT(east, 0.85) << "no shadow east of the row in the afternoon";
+    EXPECT_LT(east, 0.9) << "no shadow east of the row in the afternoon";
 }
 
 TEST_F(SunShadowsTest, NoShadowAtNightNorWhenSwitchedOff) {

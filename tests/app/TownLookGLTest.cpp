@@ -49,6 +49,9 @@ protected:
         panel->backfaceCullButton->value(1);
         panel->texturedGroundButton->value(1);
         panel->timeOfDaySlider->value(9);
+        // These checks look at the objects' own drawing and light; the sun's
+        // shadows have checks of their own.
+        panel->view->shadows.enabled = false;
     }
 
     // The fly camera at eye, looking at a point.
@@ -265,9 +268,6 @@ TEST_F(TownLook, TheGroundDrawnLastLeavesThePictureAsDrawnFirst) {
         {{60, 300, 420}, {0, 0, 100}, false},
         {{}, {}, true},
     };
-    // The extra ground would also stand in the sun's view; the order of
-    // drawing is checked here, not the shadows.
-    program.panel->view->shadows.enabled = false;
     for (const auto& view : views) {
         if (view.map)
             program.panel->viewList->select(1);
@@ -292,7 +292,6 @@ TEST_F(TownLook, TheGroundDrawnLastLeavesThePictureAsDrawnFirst) {
         }
         program.panel->viewList->deselect();
     }
-    program.panel->view->shadows.enabled = true;
     worldObjects = town;
 }
 
