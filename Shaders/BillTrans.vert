@@ -12,5 +12,6 @@ void main()
     vec3 light = gl_LightModel.ambient.rgb + gl_LightSource[0].ambient.rgb + gl_LightSource[0].diffuse.rgb;
     litTint = vec4(gl_Color.rgb * min(light, vec3(1.0)), gl_Color.a);
     pictureCoordinate = gl_MultiTexCoord0.st;
+    gl_FogFragCoord = abs((gl_ModelViewMatrix * gl_Vertex).z);
     gl_Position = ftransform();
 }

@@ -7,7 +7,7 @@
 // vertex stage turns it into eyeLight), so the diffuse light depends on the
 // surface alone; only the highlight, scaled by SpecularFactor, follows the
 // eye. SurfaceColor tints the picture. The whole is then lit by the hour
-// (hourLight): full by day, dim at night.
+// (hourLight): full by day, dim at night; far away it fades into the haze.
 uniform vec3 SurfaceColor;
 uniform float BumpDensity;
 uniform float BumpSize;
@@ -44,5 +44,7 @@ void main()
     float specular = pow(max(dot(reflect(-toLight, bent), toEye), 0.0), 8.0) * SpecularFactor;
     vec3 picture = texture2D(TransTex, uv).rgb;
     vec3 surface = picture * mix(vec3(1.0), SurfaceColor, 0.3);
-    gl_FragColor = vec4(clamp((surface * (0.3 + 0.7 * diffuse) + vec3(specular)) * hourLight, 0.0, 1.0), 1.0);
+    vec3 lit = clamp((surface * (0.3 + 0.7 * diffuse) + vec3(specular)) * hourLight, 0.0, 1.0);
+    float haze = gl_Fog.color.a * clamp((gl_FogFragCoord - gl_Fog.start) * gl_Fog.scale, 0.0, 1.0);
+    gl_FragColor = vec4(mix(lit, gl_Fog.color.rgb, haze), 1.0);
 }

@@ -22,5 +22,6 @@ void main()
     float sunLight = max(dot(normalize(eyeNormal), normalize(gl_LightSource[0].position.xyz)), 0.0);
     hourLight = min(gl_LightModel.ambient.rgb + gl_LightSource[0].ambient.rgb + gl_LightSource[0].diffuse.rgb * sunLight, 1.0);
     gl_TexCoord[0] = gl_MultiTexCoord0;
+    gl_FogFragCoord = abs(eyePosition.z);
     gl_Position = ftransform();
 }

@@ -37,5 +37,6 @@ void main()
     light += gl_LightSource[2].diffuse.rgb * spotLight;
     litColour = vec4(min(light * colour.rgb, 1.0), colour.a);
     pictureCoordinate = gl_MultiTexCoord0.st;
+    gl_FogFragCoord = abs(eyePosition.z);
     gl_Position = ftransform();
 }

@@ -7,6 +7,7 @@
 #include "core/Platform.h"
 #include "render/DayLight.h"
 #include "render/DrawWorld.h"
+#include "render/Sky.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 #include "render/SwapInterval.h"
@@ -62,7 +63,7 @@ void setLight(GLenum light, GLenum name, float a, float b, float c, float d) {
 // whatever the objects before it left bound. Their program, texturing and
 // polygon offset are put back for the see-through objects drawn after it,
 // which send their own colours.
-void drawGround() {
+void drawGround(const Vec3& eye) {
     GLint programBefore = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &programBefore);
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
@@ -70,15 +71,11 @@ void drawGround() {
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 10.0f);
-    const Color4 ground(0.0f, 84.0f, 24.0f, 1.0f);
-    glBegin(GL_POLYGON);
-    glNormal3f(0.0f, 1.0f, 0.0f);
+    // The terrain's ground picture on average, under the terrain's grey, so
+    // that from afar the ground runs on past the terrain's edge unbroken.
+    const Color4 ground(46.0f, 70.0f, 28.0f, 1.0f);
     glColor4fv(ground.data());
-    glVertex3f(-25000.0f, -1.0f, 25000.0f);
-    glVertex3f(25000.0f, -1.0f, 25000.0f);
-    glVertex3f(25000.0f, -1.0f, -25000.0f);
-    glVertex3f(-25000.0f, -1.0f, -25000.0f);
-    glEnd();
+    drawGroundPlane(eye, -1.0f);
     glPopAttrib();
     glUseProgram(static_cast<GLuint>(programBefore));
 }
@@ -282,15 +279,17 @@ void TownViewWidget::draw() {
     const DayLight light = dayLightForHour(context.timeOfDay);
     shadows.drawSunDepth(worldObjects, context, light.sunCastsShadows() ? light.sunDirection : Vec3());
     applyDayLight(light);
+    applyHaze(light, viewing);
     const float downwards[3] = {0.0f, -1.0f, 0.0f};
     glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, downwards);
     glEnable(GL_NORMALIZE);
 
     glClearColor(light.skyHorizon[0], light.skyHorizon[1], light.skyHorizon[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawSky(light, viewing);
 
     drawObjects(worldObjects, context);
-    drawGround();
+    drawGround(eyeOfViewing(viewing));
     shadows.darkenShade();
     drawObjectsAfter(worldObjects, context);
 

@@ -37,7 +37,9 @@ public:
     int vehicleStyle; // nonzero saucer, 0 rocket
     int blinkCounter = 1;
     float trackPosition = 0.0f; // segments; in [0, n]
-    float riderLooksDown = 25.0f; // degrees below the direction of travel
+    // Degrees below the direction of travel: enough to see the town below,
+    // little enough that the top of the view shows the horizon and the sky.
+    float riderLooksDown = 10.0f;
     std::vector<TrackSample> samples;
 
     // The path runs through the points in order and closes on itself;

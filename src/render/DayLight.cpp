@@ -76,7 +76,7 @@ DayLight dayLightForHour(int hour) {
     // and its first fifteen above it.
     const float day = smoothstep(-10.0f, 15.0f, e);
     // Twilight is strongest with the sun on the horizon.
-    light.glow = e >= 0.0f ? 1.0f - smoothstep(0.0f, 28.0f, e) : 1.0f - smoothstep(0.0f, 14.0f, -e);
+    light.glow = e >= 0.0f ? 1.0f - smoothstep(0.0f, 40.0f, e) : 1.0f - smoothstep(0.0f, 14.0f, -e);
 
     light.moonDirection = Vec3(-0.2f, 0.9f, 0.39f);
     normalizeVec3(light.moonDirection);

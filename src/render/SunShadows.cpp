@@ -40,7 +40,8 @@ void main()
 // A face turned away from the sun has no sun to lose, so it stays as it is.
 // The point looked up is moved off its face by a texel or so, and its depth
 // given a little slack that grows with the distance (the frame's depth is
-// coarser far off): no face shades itself.
+// coarser far off): no face shades itself. Far off the shade fades with the
+// haze, as the faces under it do.
 const char* const shadeFragmentShader = R"(
 uniform sampler2D sceneDepth;
 uniform sampler2DShadow sunMap;
@@ -70,7 +71,8 @@ void main()
     vec3 sky = gl_LightModel.ambient.rgb + gl_LightSource[0].ambient.rgb;
     vec3 full = min(sky + gl_LightSource[0].diffuse.rgb * facing, vec3(1.0));
     vec3 shade = min(sky, vec3(1.0)) / max(full, vec3(0.001));
-    gl_FragColor = vec4(mix(shade, vec3(1.0), lit * 0.25), 1.0);
+    float haze = gl_Fog.color.a * clamp((abs(position.z) - gl_Fog.start) * gl_Fog.scale, 0.0, 1.0);
+    gl_FragColor = vec4(mix(mix(shade, vec3(1.0), lit * 0.25), vec3(1.0), haze), 1.0);
 }
 )";
 

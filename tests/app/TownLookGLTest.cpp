@@ -11,6 +11,7 @@
 #include "objects/Train.h"
 #include "render/DrawWorld.h"
 #include "render/GL.h"
+#include "render/Sky.h"
 #include "support/FeedbackCapture.h"
 #include "support/PictureRegion.h"
 #include "support/TestSupport.h"
@@ -72,6 +73,39 @@ protected:
         return Picture::readBack();
     }
 };
+
+// Mean red, green and blue over a rectangle.
+struct Colour {
+    double r = 0, g = 0, b = 0;
+    double distance(const Colour& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
+};
+Colour meanColour(const Picture& picture, const PixelRect& rect) {
+    Colour c;
+    if (rect.empty()) return c;
+    for (int y = rect.y0; y < rect.y1; ++y)
+        for (int x = rect.x0; x < rect.x1; ++x) {
+            const unsigned char* p = picture.at(x, y);
+            c.r += p[0];
+            c.g += p[1];
+            c.b += p[2];
+        }
+    const double n = rect.area();
+    c.r /= n;
+    c.g /= n;
+    c.b /= n;
+    return c;
+}
+
+// A band of the sky seen from eye, between two heights above the horizon
+// (degrees), across a few degrees either side of a compass direction.
+PixelRect skyBand(const Vec3& eye, float towardX, float towardZ, float lowest, float highest) {
+    const float far = 2000.0f, side = 150.0f;
+    const float sideX = -towardZ, sideZ = towardX;
+    const float low = far * std::tan(lowest * 3.1415927f / 180.0f), high = far * std::tan(highest * 3.1415927f / 180.0f);
+    return rectAround({{eye.x + towardX * far - sideX * side, eye.y + low, eye.z + towardZ * far - sideZ * side},
+                       {eye.x + towardX * far + sideX * side, eye.y + high, eye.z + towardZ * far + sideZ * side}},
+                      1);
+}
 
 Train* theSaucer() {
     for (PlexObject* object : worldObjects)
@@ -226,7 +260,10 @@ TEST_F(TownLook, TheMapIsLitByDayAndDarkByNight) {
 class GroundFirst : public PlexObject {
 public:
     GroundFirst() : PlexObject("NoName", sharedNameCounter) {}
-    void render(DrawContext&) override {
+    void render(DrawContext& context) override {
+        Mat4 viewing;
+        identityMatrix(viewing);
+        if (context.camera) context.camera->cameraMatrix(viewing);
         glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
         GLint program = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -234,14 +271,8 @@ public:
         glDisable(GL_TEXTURE_2D);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.0f, 10.0f);
-        glBegin(GL_POLYGON);
-        glNormal3f(0.0f, 1.0f, 0.0f);
-        glColor4f(0.0f, 84.0f / 255.0f, 24.0f / 255.0f, 1.0f);
-        glVertex3f(-25000.0f, -1.0f, 25000.0f);
-        glVertex3f(25000.0f, -1.0f, 25000.0f);
-        glVertex3f(25000.0f, -1.0f, -25000.0f);
-        glVertex3f(-25000.0f, -1.0f, -25000.0f);
-        glEnd();
+        glColor4f(46.0f / 255.0f, 70.0f / 255.0f, 28.0f / 255.0f, 1.0f);
+        drawGroundPlane(eyeOfViewing(viewing), -1.0f);
         glPopAttrib();
         glUseProgram(static_cast<GLuint>(program));
     }
@@ -383,6 +414,88 @@ TEST_F(TownLook, EverythingTakesTheHoursLightAsTheGroundDoes) {
                 << things[t].name << " at " << hour << ": " << seen[t][hour] << " on ground " << ground[t][hour]
                 << ", at noon " << seen[t][12] << " on " << ground[t][12];
     }
+}
+
+// Looking west over the empty fields south of the town, where the sun sets.
+TEST_F(TownLook, TheSkyWarmsTowardTheHorizonAroundSunsetAndIsOneColourAtNoon) {
+    const Vec3 eye(300, 120, 420);
+    lookFrom(eye, {-700, 320, 420});
+    for (int hour : {6, 12, 18}) {
+        Picture picture = draw(hour);
+        const PixelRect top = skyBand(eye, -1, 0, 26, 30), horizon = skyBand(eye, -1, 0, 1, 3);
+        ASSERT_GT(top.area(), 400);
+        ASSERT_GT(horizon.area(), 400);
+        const Colour high = meanColour(picture, top), low = meanColour(picture, horizon);
+        if (hour == 12) {
+            EXPECT_LT(high.distance(low), 8.0) << "one blue at noon";
+        } else {
+            EXPECT_GT(high.distance(low), 40.0) << "a gradient at " << hour;
+            EXPECT_GT(low.r - low.b, high.r - high.b + 30.0) << "warmer toward the horizon at " << hour;
+        }
+        if (hour == 18) {
+            // The glow is strongest under the setting sun, in the west.
+            lookFrom(eye, {300, 320, -580});
+            const Colour north = meanColour(draw(hour), skyBand(eye, 0, -1, 1, 3));
+            EXPECT_GT(low.r - low.b, north.r - north.b + 15.0) << "the sun's side is the warmer";
+        }
+    }
+}
+
+TEST_F(TownLook, StarsShowInTheNightSkyAndNotByDay) {
+    const Vec3 eye(300, 120, 420);
+    lookFrom(eye, {-100, 800, 420});
+    for (int hour : {1, 12, 22}) {
+        Picture picture = draw(hour);
+        // Looking up nearly 60 degrees, the whole picture is sky.
+        const PixelRect sky{0, 0, picture.width, picture.height};
+        const double mean = meanBrightness(picture, sky);
+        const double sparks = shareOf(picture, sky, [mean](const unsigned char* p) { return (p[0] + p[1] + p[2]) / 3.0 > mean + 30.0; });
+        if (hour == 12)
+            EXPECT_EQ(sparks, 0.0) << "no stars by day";
+        else
+            EXPECT_GT(sparks * sky.area(), 40.0) << "stars at " << hour;
+    }
+}
+
+// The terrain's edge from above: the ground beyond it looks like the ground
+// on it, and far away the ground fades into the sky at the horizon.
+TEST_F(TownLook, TheGroundRunsOnPastTheTerrainAndIntoTheSky) {
+    for (int hour : {9, 12, 17}) {
+        lookFrom({-150, 140, -300}, {-150, 0, -520});
+        Picture picture = draw(hour);
+        const PixelRect on = rectAround({{-250, 0, -500}, {-50, 0, -440}}, 2);
+        const PixelRect beyond = rectAround({{-250, -1, -580}, {-50, -1, -510}}, 2);
+        ASSERT_GT(on.area(), 1000);
+        ASSERT_GT(beyond.area(), 1000);
+        EXPECT_LT(meanColour(picture, on).distance(meanColour(picture, beyond)), 30.0) << "no seam at " << hour;
+
+        // Looking level: just under the horizon and just over it.
+        const Vec3 eye(-150, 40, -300);
+        lookFrom(eye, {-150, 40, -1300});
+        picture = draw(hour);
+        const PixelRect farGround = rectAround({{-1150, -1, -4300}, {850, -1, -2300}}, 1);
+        ASSERT_GT(farGround.area(), 200);
+        EXPECT_LT(meanColour(picture, farGround).distance(meanColour(picture, skyBand(eye, 0, -1, 0.5f, 2))), 12.0)
+            << "the far ground fades into the sky at " << hour;
+    }
+}
+
+// Riding the saucer, the view looks ahead over the town: the sky fills the
+// top of the picture and the ground its foot.
+TEST_F(TownLook, RidingTheSaucerShowsTheSkyAboveAndTheGroundBelow) {
+    Train* saucer = theSaucer();
+    ASSERT_NE(saucer, nullptr);
+    ControlPanel* panel = program.panel;
+    for (int line = 1; line <= panel->viewList->size(); ++line)
+        if (panel->viewList->data(line) == saucer) panel->viewList->select(line);
+    ASSERT_NE(panel->viewList->value(), 0);
+    Picture picture = draw(12);
+    panel->viewList->deselect();
+    const int w = picture.width, h = picture.height;
+    const PixelRect top{0, h - h / 8, w, h}, foot{0, 0, w, h / 8};
+    auto skyBlue = [](const unsigned char* p) { return p[2] > p[1] + 25 && p[2] > p[0] + 25; };
+    EXPECT_GT(shareOf(picture, top, skyBlue), 0.9) << "the sky in the top rows";
+    EXPECT_LT(shareOf(picture, foot, skyBlue), 0.1) << "the ground at the foot";
 }
 
 } // namespace

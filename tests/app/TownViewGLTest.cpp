@@ -254,8 +254,9 @@ TEST_F(TownView, SkyAboveTheHorizonGroundBelowIt) {
     harness.pixelAt(pixels, harness.width() / 2, 20, top);
     harness.pixelAt(pixels, harness.width() / 2, harness.height() - 20, bottom);
     EXPECT_TRUE(isSkyColour(top)) << top[0] << "," << top[1] << "," << top[2];
-    EXPECT_GT(bottom[1], bottom[0] + 40) << "green ground";
-    EXPECT_GT(bottom[1], bottom[2] + 20);
+    // The ground's green is the terrain's, an olive green.
+    EXPECT_GT(bottom[1], bottom[0] + 15) << "green ground";
+    EXPECT_GT(bottom[1], bottom[2] + 30);
 }
 
 TEST_F(TownView, CullingFollowsTheButton) {
