@@ -1,7 +1,9 @@
 #include "objects/ClownCar.h"
 
 #include "core/DrawContext.h"
+#include "render/DayLight.h"
 #include "render/GL.h"
+#include "render/NightLights.h"
 #include "render/ShaderLoader.h"
 
 #include <cmath>
@@ -100,10 +102,31 @@ void computeCarNormals(CarVertex box[8]) {
 }
 
 bool ClownCar::reach(Vec3& centre, float& radius) const {
-    // Body, cabin and rollers: x from -5 to 8, y from -5.5 to 5, z within 3.
-    centre = Vec3(1.5f, 0.0f, 0.0f);
-    radius = 10.0f;
+    // Body, cabin and rollers: x from -5 to 8, y from -5.5 to 5, z within 3;
+    // a driving car's headlights reach 24 further ahead on the ground.
+    if (drives()) {
+        centre = Vec3(13.5f, 0.0f, 0.0f);
+        radius = 22.0f;
+    } else {
+        centre = Vec3(1.5f, 0.0f, 0.0f);
+        radius = 10.0f;
+    }
     return true;
+}
+
+bool ClownCar::drives() const {
+    for (const auto& behavior : behaviors)
+        if (dynamic_cast<const DriveAround*>(behavior.get())) return true;
+    return false;
+}
+
+void ClownCar::renderAfter(DrawContext& context) {
+    // Only a car on the move has its lights on; parked and spinning ones
+    // stand dark.
+    if (!drives() || !nightLightsOn(context.timeOfDay)) return;
+    // The ground under the car, in the car's frame (cars turn only about
+    // the vertical and are not scaled); the nose is at x 8.
+    drawHeadlightBeam(8.0f, 0.3f - transform.m[13], 24.0f);
 }
 
 void ClownCar::render(DrawContext& context) {

@@ -20,6 +20,10 @@ public:
     ~ClownCar() override;
 
     void render(DrawContext& context) override;
+    // A moving car's headlights on the ground ahead, from dusk to dawn.
+    void renderAfter(DrawContext& context) override;
+    // Whether a DriveAround moves it.
+    bool drives() const;
     bool reach(Vec3& centre, float& radius) const override;
     // The rider looks out over the nose, which points along the car's +X.
     void ridePlacement(Mat4& out) override;

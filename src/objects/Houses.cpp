@@ -1,8 +1,11 @@
 #include "objects/Houses.h"
 
+#include "core/DrawContext.h"
 #include "objects/Trees.h"
 #include "render/DrawHelpers.h"
+#include "render/DayLight.h"
 #include "render/GL.h"
+#include "render/NightLights.h"
 #include "render/Texture.h"
 
 #include <cmath>
@@ -118,4 +121,22 @@ ComHouseLot1::ComHouseLot1() : PlexObject("NoName", sharedNameCounter) {
     addChild(std::make_unique<ComHouse1>(), 0, 5, -30, 0);
     addChild(std::make_unique<BillTree>(-2.5f, 0, -5, 5, 10), -2.5f, 0, -5, 0);
     addChild(std::make_unique<BillTree>(5, 0, -5, 5, 10), 5, 0, -5, 0);
+}
+
+namespace {
+// The lamp stands in the middle of the lot's front garden, between the trees
+// and the house.
+const float lampX = 0.0f, lampZ = -14.0f;
+} // namespace
+
+void ComHouseLot1::render(DrawContext& context) {
+    const bool lit = nightLightsOn(context.timeOfDay);
+    drawLampPost(lampX, lampZ, lit);
+    // The windows of the house's main block, just off its front wall (the
+    // house stands at (0, 5, -30) of the lot, its walls from y -5 to 5).
+    for (float x : {-7.0f, 2.0f, 11.0f}) drawWindowPane(x, 4.0f, x + 4.0f, 8.0f, -29.95f, lit);
+}
+
+void ComHouseLot1::renderAfter(DrawContext& context) {
+    if (nightLightsOn(context.timeOfDay)) drawLightPool(lampX, 0.25f, lampZ, 9.0f, 9.0f, 0.8f);
 }

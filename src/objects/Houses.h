@@ -17,8 +17,12 @@ public:
     bool reach(Vec3& centre, float& radius) const override;
 };
 
-// Draws nothing itself; its house and two billboard trees are its children.
+// A lamp post in the lot's front garden and the windows of its house, lit
+// from dusk to dawn; its house and two billboard trees are its children.
 class ComHouseLot1 : public PlexObject {
 public:
     ComHouseLot1();
+
+    void render(DrawContext& context) override;
+    void renderAfter(DrawContext& context) override;
 };

@@ -2,7 +2,9 @@
 
 #include "core/DrawContext.h"
 #include "render/DrawHelpers.h"
+#include "render/DayLight.h"
 #include "render/GL.h"
+#include "render/NightLights.h"
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
@@ -23,6 +25,29 @@ ShaderPair Store::shader("ProcBump.vert", "ProcBump.frag", "Can't Load Bump Map 
 
 Store::Store(bool kind) : PlexObject("NoName", sharedNameCounter), kind(kind) {}
 
+namespace {
+
+// Where the shop fronts' pictures show their windows, as shares of the
+// picture across and up.
+struct WindowsInPicture {
+    int count;
+    float rects[2][4]; // left, bottom, right, top
+};
+const WindowsInPicture pharmacyWindows = {2, {{0.04f, 0.2f, 0.42f, 0.55f}, {0.58f, 0.2f, 0.96f, 0.55f}}};
+const WindowsInPicture petShopWindows = {1, {{0.26f, 0.17f, 0.97f, 0.6f}}};
+
+// The front's windows lit from within, over the front (x -25 to 25, y 0 to
+// 12, picture coordinates 0.01 to 0.99) just drawn with its picture bound.
+void glowShopWindows(const WindowsInPicture& windows) {
+    for (int i = 0; i < windows.count; ++i) {
+        const float* r = windows.rects[i];
+        glowPictureWindow(-25.0f + 50.0f * r[0], 12.0f * r[1], -25.0f + 50.0f * r[2], 12.0f * r[3], 0.0f,
+                          0.01f + 0.98f * r[0], 0.01f + 0.98f * r[1], 0.01f + 0.98f * r[2], 0.01f + 0.98f * r[3]);
+    }
+}
+
+} // namespace
+
 void Store::render(DrawContext& context) {
     const StorePictures& pictures = kind ? picturesCV : picturesBM;
 
@@ -40,6 +65,7 @@ void Store::render(DrawContext& context) {
     corner(0.99f, 0.99f, 25, 12, 0);
     corner(0.01f, 0.99f, -25, 12, 0);
     glEnd();
+    if (nightLightsOn(context.timeOfDay)) glowShopWindows(kind ? petShopWindows : pharmacyWindows);
 
     const unsigned int shaderProgram = shader.program();
 

@@ -7,6 +7,7 @@
 #include "cameras/FlyCamera.h"
 #include "core/Platform.h"
 #include "core/PlexObject.h"
+#include "objects/ClownCar.h"
 #include "objects/ParticleSystem.h"
 #include "objects/Train.h"
 #include "render/DrawWorld.h"
@@ -496,6 +497,64 @@ TEST_F(TownLook, RidingTheSaucerShowsTheSkyAboveAndTheGroundBelow) {
     auto skyBlue = [](const unsigned char* p) { return p[2] > p[1] + 25 && p[2] > p[0] + 25; };
     EXPECT_GT(shareOf(picture, top, skyBlue), 0.9) << "the sky in the top rows";
     EXPECT_LT(shareOf(picture, foot, skyBlue), 0.1) << "the ground at the foot";
+}
+
+// From dusk to dawn the houses' windows glow, the lots' lamps throw pools of
+// light on the ground and the moving cars' headlights light the ground ahead;
+// by day none of it shows.
+TEST_F(TownLook, WindowsLampsAndHeadlightsLightUpAtNightOnly) {
+    // The east lot's house front (z -60, the main block from x 40 to 70),
+    // from in front of it, past its trees: a window and the wall between
+    // two windows.
+    const std::vector<Vec3> window = {{52.2f, 4.2f, -59.9f}, {55.8f, 7.8f, -59.9f}};
+    const std::vector<Vec3> wall = {{47.8f, 4.2f, -59.9f}, {51.2f, 7.8f, -59.9f}};
+    // Its lamp at (50, 0, -44): the ground beside its post, and away from it.
+    const std::vector<Vec3> pool = {{43, 0.1f, -48}, {47, 0.1f, -40}};
+    const std::vector<Vec3> away = {{98, 0.1f, -48}, {102, 0.1f, -40}};
+    // The car that shuttles along z -25: the ground ahead of its nose and
+    // behind its tail.
+    ClownCar* mover = nullptr;
+    for (PlexObject* object : worldObjects)
+        if (ClownCar* car = dynamic_cast<ClownCar*>(object))
+            if (!car->behaviors.empty() && std::abs(car->transform.m[14] + 25.0f) < 1.0f) mover = car;
+    ASSERT_NE(mover, nullptr);
+    const Vec3 at(mover->transform.m[12], 0.1f, mover->transform.m[14]);
+    const float dx = mover->transform.m[0], dz = mover->transform.m[2];
+    auto along = [&](float from, float to) {
+        return std::vector<Vec3>{{at.x + dx * from - dz * 3, 0.1f, at.z + dz * from + dx * 3},
+                                 {at.x + dx * to + dz * 3, 0.1f, at.z + dz * to - dx * 3}};
+    };
+    for (int hour : {12, 21}) {
+        lookFrom({53, 9, -44}, {53, 6, -60});
+        Picture picture = draw(hour);
+        const PixelRect windowRect = rectAround(window, 2), wallRect = rectAround(wall, 2);
+        ASSERT_GT(windowRect.area(), 100);
+        ASSERT_GT(wallRect.area(), 100);
+        const double glass = meanBrightness(picture, windowRect), bricks = meanBrightness(picture, wallRect);
+
+        lookFrom({70, 45, -5}, {70, 0, -44});
+        picture = draw(hour);
+        const PixelRect poolRect = rectAround(pool, 2), awayRect = rectAround(away, 2);
+        ASSERT_GT(poolRect.area(), 100);
+        ASSERT_GT(awayRect.area(), 100);
+        const double lamp = meanBrightness(picture, poolRect), dark = meanBrightness(picture, awayRect);
+
+        lookFrom({at.x, 70, at.z + 25}, at);
+        picture = draw(hour);
+        const PixelRect aheadRect = rectAround(along(14, 26), 1), behindRect = rectAround(along(-26, -14), 1);
+        ASSERT_GT(aheadRect.area(), 100);
+        ASSERT_GT(behindRect.area(), 100);
+        const double ahead = meanBrightness(picture, aheadRect), behind = meanBrightness(picture, behindRect);
+        if (hour == 21) {
+            EXPECT_GT(glass, bricks + 60) << "a lit window at night";
+            EXPECT_GT(lamp, dark + 25) << "the lamp's pool at night";
+            EXPECT_GT(ahead, behind + 20) << "headlights at night";
+        } else {
+            EXPECT_LT(glass, bricks + 10) << "no light in the window by day";
+            EXPECT_LT(std::abs(lamp - dark), 12) << "no pool by day";
+            EXPECT_LT(std::abs(ahead - behind), 12) << "no headlights by day";
+        }
+    }
 }
 
 } // namespace
