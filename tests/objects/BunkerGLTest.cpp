@@ -2,6 +2,7 @@
 #include "objects/Bunker.h"
 
 #include "app/ControlPanel.h"
+#include "app/TownViewWidget.h"
 #include "core/DrawContext.h"
 #include "core/Platform.h"
 #include "render/GL.h"
@@ -154,6 +155,8 @@ TEST_F(BunkerGLTest, DomeCrownTakesTheNoonSun) {
     // ground, with the same ambient light. A crown whose normals point into
     // the dome would be lit alike at both hours.
     ViewHarness harness;
+    // The crown's own light, without the dish's shadow on it.
+    harness.panel->view->shadows.enabled = false;
     Bunker bunker;
     addToWorld(&bunker, 0, 0, 0, 0);
     // From behind: at 19 the dish leans the other way, clear of the crown.

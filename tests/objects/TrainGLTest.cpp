@@ -1,5 +1,6 @@
 #include "objects/Train.h"
 
+#include "app/TownViewWidget.h"
 #include "core/DrawContext.h"
 
 #include "core/Platform.h"
@@ -97,6 +98,8 @@ TEST_F(TrainView, TheSaucerCarriesLight2AtItsCentre) {
 // depend on where the eye looks.
 TEST_F(TrainView, OutOfSightTheSaucerDrawsNothingButItsLightStillTravels) {
     ViewHarness harness;
+    // The sun's pass draws the saucer too; this counts the view's own draws.
+    harness.panel->view->shadows.enabled = false;
     Train* train = new Train(1, 1);
     addToWorld(train, 20, 75, -20, 0);
     harness.lookFrom(0, 40, 200, 20, 80, -20);
@@ -144,6 +147,8 @@ TEST_F(TrainView, TheSaucerIsUnlitWithFreshWireColoursEveryFrame) {
     const WireColours expected = replayWireColours(seed);
 
     ViewHarness harness;
+    // The sun's pass draws the saucer too; this counts the view's own draws.
+    harness.panel->view->shadows.enabled = false;
     Train* train = new Train(1, 1);
     addToWorld(train, 0, 75, 0, 0);
     const struct {

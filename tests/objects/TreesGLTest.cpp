@@ -388,6 +388,9 @@ TEST_F(Trees, BushHasABrownTrunkAndGreenBranchesOnly) {
 TEST_F(Trees, BushIsDrawnFourTimesRoundItsTrunk) {
     PrettyTrees bush;
     addToWorld(&bush, 0, 0, 0, 0);
+    // The outline alone: the bush's shadow on its own branches differs from
+    // side to side with the sun.
+    harness->panel->view->shadows.enabled = false;
     // Copies at 0 and 180 degrees face +z, mirror images of each other, and
     // those at 90 and 270 face +x: from the front or from the side the bush
     // shows the same outline, symmetric about its trunk.
