@@ -63,7 +63,8 @@ save_town() {
 }
 
 cp town.toml "$work/town.toml"
-start_plexton "$log" ./plexton --town "$work/town.toml"
+# Without the sun's shadows: the flying saucer's shadow crosses the view.
+start_plexton "$log" ./plexton --shadows 0 --town "$work/town.toml"
 # The fly view stands still once the shuttling car has left it and the
 # first hint is gone.
 sleep 5
