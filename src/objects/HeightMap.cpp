@@ -95,6 +95,44 @@ void emitCorner(const Vec3 normals[heightMapCellRows][heightMapCellColumns], int
 
 } // namespace
 
+namespace {
+
+// One wall from the edge between grid points a and b down to the ground,
+// facing out (along outX, outZ), its picture running on from the patch.
+void emitSkirt(int ra, int ca, int rb, int cb, float outX, float outZ) {
+    const Vec3 a = heightMapPoint(ra, ca), b = heightMapPoint(rb, cb);
+    if (a.y <= 0.0f && b.y <= 0.0f) return;
+    const float bottom = -1.1f;
+    // Counter-clockwise seen from outside: from left to right along the
+    // bottom, then back along the top.
+    const float rightX = outZ, rightZ = -outX;
+    const bool aToB = (b.x - a.x) * rightX + (b.z - a.z) * rightZ > 0.0f;
+    const Vec3& left = aToB ? a : b;
+    const Vec3& right = aToB ? b : a;
+    glNormal3f(outX, 0.0f, outZ);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(left.x, bottom, left.z);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(right.x, bottom, right.z);
+    glTexCoord2f(1.0f, (right.y - bottom) / 50.0f);
+    glVertex3f(right.x, right.y, right.z);
+    glTexCoord2f(0.0f, (left.y - bottom) / 50.0f);
+    glVertex3f(left.x, left.y, left.z);
+}
+
+} // namespace
+
+void emitHeightMapSkirts() {
+    for (int c = 0; c < heightMapDrawnColumns; ++c) {
+        emitSkirt(0, c, 0, c + 1, 0.0f, -1.0f);
+        emitSkirt(heightMapDrawnRows, c, heightMapDrawnRows, c + 1, 0.0f, 1.0f);
+    }
+    for (int r = 0; r < heightMapDrawnRows; ++r) {
+        emitSkirt(r, 0, r + 1, 0, -1.0f, 0.0f);
+        emitSkirt(r, heightMapDrawnColumns, r + 1, heightMapDrawnColumns, 1.0f, 0.0f);
+    }
+}
+
 void HeightMapTest::buildDisplayList() {
     displayList = glGenLists(1);
     std::printf("%s\n", reinterpret_cast<const char*>(gluErrorString(glGetError())));
@@ -121,6 +159,7 @@ void HeightMapTest::buildDisplayList() {
             emitCorner(normals, r, c + 1, 1.0f, 1.0f);
         }
     }
+    emitHeightMapSkirts();
     glEnd();
     glUseProgram(0);
     glEndList();

@@ -25,6 +25,12 @@ void heightMapCellNormals(Vec3 normals[heightMapCellRows][heightMapCellColumns])
 // that exist, not renormalised (the view draws with GL_NORMALIZE on).
 Vec3 heightMapPointNormal(const Vec3 normals[heightMapCellRows][heightMapCellColumns], int r, int c);
 
+// Walls hanging from the drawn patch's edges wherever they stand above the
+// ground, down to the ground plane (local y -1.1, the patch standing 0.1
+// above the world's 0), so that from outside the patch no gap shows under
+// its edge. Quads, for an open glBegin(GL_QUADS), facing outwards.
+void emitHeightMapSkirts();
+
 // The town's terrain: a production class, whatever its name says.
 class HeightMapTest : public PlexObject {
 public:

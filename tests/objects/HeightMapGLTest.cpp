@@ -1,5 +1,6 @@
 #include "objects/HeightMap.h"
 
+#include "app/TownViewWidget.h"
 #include "core/DrawContext.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"
@@ -77,6 +78,7 @@ public:
                     corner(r + 1, c + 1, 1, 0);
                     corner(r, c + 1, 1, 1);
                 }
+            emitHeightMapSkirts();
             glEnd();
             glEndList();
             textureCache = cached;
@@ -147,6 +149,23 @@ TEST_F(HeightMapGLTest, CoversItsPatchWithBordersHollowAndHill) {
         ASSERT_TRUE(probe.surfaceAt(p, seen));
         EXPECT_NEAR(seen.y, p.y, 1.5f) << "at " << p.x << "," << p.z;
     }
+}
+
+// The east edge stands 10 above the ground: from outside, a bank of earth
+// closes the space under it, and nothing further off shows through.
+TEST_F(HeightMapGLTest, NoGapUnderTheRaisedEdgeSeenFromOutside) {
+    ViewHarness harness;
+    harness.panel->view->shadows.enabled = false;
+    HeightMapTest terrain;
+    addToWorld(&terrain, 0, 0, 0, 0);
+    harness.lookFrom(1000, 6, 525, 850, 4, 525);
+    captureStdout([&] { harness.drawFrame(); });
+    FrameProbe probe(harness);
+    for (float z : {480.0f, 525.0f, 570.0f}) {
+        EXPECT_TRUE(probe.shows(Vec3(850, 2, z), 2.0f)) << "under the edge at z " << z;
+        EXPECT_TRUE(probe.shows(Vec3(850, 8, z), 2.0f)) << "up to the edge at z " << z;
+    }
+    worldObjects.clear();
 }
 
 TEST_F(HeightMapGLTest, PutsThePolygonModeBackAndLeavesTheDefaultProgramCurrent) {
