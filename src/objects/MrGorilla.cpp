@@ -34,7 +34,7 @@ void MrGorilla::renderAfter(DrawContext&) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // Unbound first, so a missing image leaves the quad plain.
     glBindTexture(GL_TEXTURE_2D, 0);
-    useTexture(picture.c_str(), true, true);
+    useTexture(picture.c_str(), true, true, ImageAlpha::premultiplied);
     // "TransTex" keeps its default, texture unit 0.
     glUseProgram(shaderProgram);
 

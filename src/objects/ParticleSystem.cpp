@@ -143,7 +143,7 @@ void ParticleSystem::drawBatch(int squares, int textureUniform) {
     glEnable(GL_BLEND);
     // Unbound first, so a missing image leaves the squares plain.
     glBindTexture(GL_TEXTURE_2D, 0);
-    useTexture("Particle.bmp", false, false);
+    useTexture("Particle.bmp", false, false, ImageAlpha::premultiplied);
     glPushAttrib(GL_COLOR_BUFFER_BIT);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(shader.program());

@@ -253,7 +253,7 @@ void BillTree::renderAfter(DrawContext&) {
     glPushAttrib(GL_COLOR_BUFFER_BIT);
     // The images are premultiplied by alpha: straight blending would darken the edges.
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    useTexture("tree4.tga", true, true);
+    useTexture("tree4.tga", true, true, ImageAlpha::premultiplied);
     glUseProgram(shaderProgram);
     if (shaderProgram) glUniform1i(textureUniform, 0);
 

@@ -1,5 +1,7 @@
 #include "render/ImageChecks.h"
 
+#include "render/RegularFile.h"
+
 #include "render/ImageDecode.h"
 
 #include <climits>
@@ -80,15 +82,7 @@ bool bmpRunLengthCoversImage(const unsigned char* data, std::size_t size, std::s
 } // namespace
 
 bool readWholeFile(const char* path, std::vector<unsigned char>& bytes, std::size_t limit) {
-    bytes.clear();
-    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file) return false;
-    unsigned char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() <= limit)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(file);
-    return bytes.size() <= limit;
+    return readRegularFile(path, bytes, limit) == FileRead::ok;
 }
 
 bool bmpLooksSafe(const unsigned char* data, std::size_t size) {

@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <vector>
 
-// The whole file, or false when it cannot be read or is longer than limit.
+// The whole file, or false when it cannot be read, is not a regular file or
+// is longer than limit.
 bool readWholeFile(const char* path, std::vector<unsigned char>& bytes, std::size_t limit);
 
 // A BMP that FLTK reads into a fully written picture of the colours the file

@@ -1,17 +1,24 @@
 #include "render/ImageDecode.h"
 
 #include "render/ImageChecks.h"
+#include "render/RegularFile.h"
 #include "render/Tga.h"
 
 #include <FL/Fl_BMP_Image.H>
 #include <FL/Fl_GIF_Image.H>
-#include <FL/Fl_JPEG_Image.H>
-#include <FL/Fl_PNG_Image.H>
+#include <FL/Fl_Image.H>
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio> // before jpeglib.h, which uses FILE
+#include <jpeglib.h>
 
 #include <cctype>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,13 +32,238 @@ const bool imageSizesLimited = (limitImageSizes(), true);
 
 const char* const extensions[] = {".TGA", ".BMP", ".GIF", ".PNG", ".JPEG", ".JPG"};
 
-// Set whenever a reader refuses an image as not RGB, so a remembered failure
-// can repeat the reader's message without decoding again.
-bool refusedAsNotRgb = false;
+unsigned long decodeCount = 0;
 
-void refuseNotRgb() {
-    std::printf("The image is not in RGB\n");
-    refusedAsNotRgb = true;
+void refuseNotRgb() { std::printf("The image is not in RGB\n"); }
+
+bool sizeAllowed(unsigned long long width, unsigned long long height) {
+    return width > 0 && height > 0 && width * height * 4 <= maxDecodedImageBytes;
+}
+
+void applyAlpha(unsigned char* rgba, std::size_t pixelCount, ImageAlpha alpha) {
+    if (alpha == ImageAlpha::premultiplied) {
+        premultiplyAlpha(rgba, pixelCount);
+    } else {
+        for (std::size_t i = 0; i < pixelCount; ++i) rgba[4 * i + 3] = 255;
+    }
+}
+
+// ---------------------------------------------------------------- PNG
+
+unsigned char* decodePng(const unsigned char* data, std::size_t size, int& width, int& height, ImageAlpha alpha) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) return nullptr;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    if (!sizeAllowed(image.width, image.height)) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    // Every kind of PNG comes out as 8-bit RGBA, unpremultiplied: grey is
+    // widened, palettes looked up, transparency made an alpha channel.
+    image.format = PNG_FORMAT_RGBA;
+    std::unique_ptr<unsigned char[]> pixels(new unsigned char[PNG_IMAGE_SIZE(image)]);
+    // A negative stride stores the rows bottom first, as GL wants them.
+    const png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.get(), stride, nullptr)) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    applyAlpha(pixels.get(), static_cast<std::size_t>(image.width) * image.height, alpha);
+    return pixels.release();
+}
+
+// ---------------------------------------------------------------- JPEG
+
+// Progressive files can carry any number of scans, each a pass over the
+// whole picture; real ones have about ten. A damaged file with thousands
+// would keep the decoder busy for minutes.
+const int maxJpegScans = 200;
+
+struct JpegJob {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    jpeg_progress_mgr progress;
+    std::jmp_buf failed;
+    unsigned char* pixels = nullptr;
+};
+
+void jpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegJob*>(info->client_data)->failed, 1); }
+// The library's warnings about damaged data are not the user's business.
+void jpegQuiet(j_common_ptr) {}
+void jpegProgress(j_common_ptr info) {
+    j_decompress_ptr decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > maxJpegScans) jpegFailed(info);
+}
+
+unsigned char* decodeJpeg(const unsigned char* data, std::size_t size, int& width, int& height, ImageAlpha alpha) {
+    if (size == 0) return nullptr;
+    // On the heap: what changes after setjmp must not live in a local the
+    // jump could restore.
+    std::unique_ptr<JpegJob> job(new JpegJob());
+    jpeg_decompress_struct& info = job->info;
+    info.err = jpeg_std_error(&job->errors);
+    info.client_data = job.get();
+    job->errors.error_exit = jpegFailed;
+    job->errors.output_message = jpegQuiet;
+    if (setjmp(job->failed)) {
+        jpeg_destroy_decompress(&info);
+        delete[] job->pixels;
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    job->progress.progress_monitor = jpegProgress;
+    info.progress = &job->progress;
+    // Enough for the largest picture allowed; more is a damaged file.
+    info.mem->max_memory_to_use = 512L << 20;
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    width = static_cast<int>(info.image_width);
+    height = static_cast<int>(info.image_height);
+    if (!sizeAllowed(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    // Colour and grey pictures come out as RGBA; printing inks do not.
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+        jpeg_destroy_decompress(&info);
+        refuseNotRgb();
+        return nullptr;
+    }
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    const std::size_t rowBytes = static_cast<std::size_t>(info.output_width) * 4;
+    job->pixels = new unsigned char[rowBytes * info.output_height];
+    while (info.output_scanline < info.output_height) {
+        // Bottom row first.
+        JSAMPROW row = job->pixels + rowBytes * (info.output_height - 1 - info.output_scanline);
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    // JPEG has no alpha: every pixel is opaque already.
+    (void)alpha;
+    unsigned char* pixels = job->pixels;
+    job->pixels = nullptr;
+    return pixels;
+}
+
+// ---------------------------------------------------------------- toolkit
+
+// A decoded FLTK image of 1 to 4 bytes per pixel (grey, grey and alpha,
+// RGB, RGBA) copied into RGBA, bottom row first. Anything that does not fit
+// that copy is refused rather than read past.
+unsigned char* rgbaFromToolkit(Fl_Image& image, int& width, int& height, bool zeroAlphaMeansOpaque,
+                               ImageAlpha alpha) {
+    width = image.w();
+    height = image.h();
+    const int depth = image.d();
+    if (image.fail() || width <= 0 || height <= 0) return nullptr;
+    if (depth < 1 || depth > 4) {
+        refuseNotRgb();
+        return nullptr;
+    }
+    if (!sizeAllowed(static_cast<unsigned long long>(width), static_cast<unsigned long long>(height))) return nullptr;
+    const long long rowBytes = static_cast<long long>(depth) * width;
+    const long long stride = image.ld() ? image.ld() : rowBytes;
+    if (image.count() < 1 || !image.data() || !image.data()[0] || stride < rowBytes) return nullptr;
+
+    const unsigned char* source = reinterpret_cast<const unsigned char*>(image.data()[0]);
+    const std::size_t pixelCount = static_cast<std::size_t>(width) * height;
+    std::unique_ptr<unsigned char[]> out(new unsigned char[pixelCount * 4]);
+    bool anyAlpha = false;
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* line = source + row * stride;
+        // FLTK's rows run top first.
+        unsigned char* target = out.get() + static_cast<std::size_t>(height - 1 - row) * width * 4;
+        for (int x = 0; x < width; ++x, line += depth, target += 4) {
+            const bool grey = depth < 3;
+            target[0] = line[0];
+            target[1] = grey ? line[0] : line[1];
+            target[2] = grey ? line[0] : line[2];
+            target[3] = depth == 2 ? line[1] : depth == 4 ? line[3] : 255;
+            anyAlpha = anyAlpha || target[3] != 0;
+        }
+    }
+    // A 32-bit BMP whose fourth bytes are all 0 leaves them unused, as most
+    // writers do; taken as alpha, the picture would vanish.
+    if (zeroAlphaMeansOpaque && !anyAlpha) applyAlpha(out.get(), pixelCount, ImageAlpha::dropped);
+    applyAlpha(out.get(), pixelCount, alpha);
+    return out.release();
+}
+
+// The name under which FLTK opens the file already open as descriptor: the
+// very file that was checked, even if the path has changed since.
+std::string toolkitPath(int descriptor, const char* path) {
+    std::string opened = "/proc/self/fd/" + std::to_string(descriptor);
+    struct stat byDescriptor, byName;
+    if (stat(opened.c_str(), &byName) == 0 && fstat(descriptor, &byDescriptor) == 0 &&
+        byName.st_ino == byDescriptor.st_ino && byName.st_dev == byDescriptor.st_dev)
+        return opened;
+    return path;
+}
+
+// The BMP and GIF readers: the file is read whole (a regular file only),
+// checked, and then decoded by FLTK from that same open file.
+unsigned char* loadThroughToolkit(const char* path, int typeCode, int& width, int& height, ImageAlpha alpha) {
+    if (!path) {
+        std::printf("No filename given.\n");
+        return nullptr;
+    }
+    FileRead why;
+    int descriptor = openRegularFile(path, why);
+    if (descriptor < 0) {
+        width = height = 0;
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes;
+    // No GIF of this program comes near 16 MiB; BMP headers and palettes
+    // fill a few kilobytes at most beyond the pixels.
+    const std::size_t limit = typeCode == IMAGE_GIF ? 16u << 20 : maxImageFileBytes;
+    bool safe = readOpenFile(descriptor, bytes, limit) == FileRead::ok &&
+                (typeCode == IMAGE_GIF ? gifLooksSafe(bytes.data(), bytes.size())
+                                       : bmpLooksSafe(bytes.data(), bytes.size()));
+    unsigned char* pixels = nullptr;
+    width = height = 0;
+    if (safe) {
+        ++decodeCount;
+        const std::string opened = toolkitPath(descriptor, path);
+        if (typeCode == IMAGE_GIF) {
+            // FLTK decodes GIF into a colour-indexed pixmap; its RGBA copy
+            // has alpha 0 where the GIF is transparent.
+            Fl_GIF_Image gif(opened.c_str());
+            width = gif.w();
+            height = gif.h();
+            if (!gif.fail() && width > 0 && height > 0) {
+                Fl_RGB_Image rgba(&gif, FL_BLACK);
+                pixels = rgbaFromToolkit(rgba, width, height, false, alpha);
+            }
+        } else {
+            Fl_BMP_Image bmp(opened.c_str());
+            pixels = rgbaFromToolkit(bmp, width, height, true, alpha);
+        }
+    }
+    close(descriptor);
+    return pixels;
+}
+
+// The PNG, JPEG and TGA readers: the file read whole, then decoded in memory.
+unsigned char* loadFromMemory(const char* path, int typeCode, int& width, int& height, ImageAlpha alpha) {
+    if (!path) {
+        if (typeCode == IMAGE_TGA) return readTga(path, width, height, 4);
+        std::printf("No filename given.\n");
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes;
+    FileRead read = readRegularFile(path, bytes, typeCode == IMAGE_TGA ? tgaMaxFileBytes : maxImageFileBytes);
+    if (read != FileRead::ok) {
+        if (typeCode == IMAGE_TGA) tgaLastError = read == FileRead::tooLarge ? TGA_FILE_TOO_LARGE : TGA_CANNOT_OPEN;
+        return nullptr;
+    }
+    ++decodeCount;
+    return decodeImageData(bytes.data(), bytes.size(), typeCode, width, height, alpha);
 }
 
 // A file that did not decode, as it was when it failed.
@@ -40,75 +272,9 @@ struct FailedFile {
     long long size;
     long long modifiedSeconds;
     long modifiedNanoseconds;
-    bool notRgb; // the reader printed its not-RGB line
 };
 
 std::vector<FailedFile> failedFiles;
-
-// Copies a decoded 3-bytes-per-pixel FLTK image into RGBA, bottom row first.
-// Anything that does not fit that copy is refused rather than read past.
-unsigned char* copyRgbImage(Fl_RGB_Image& image, int& width, int& height) {
-    width = image.w();
-    height = image.h();
-    if (image.fail() || width <= 0 || height <= 0) return nullptr;
-    if (image.d() != 3) {
-        refuseNotRgb();
-        return nullptr;
-    }
-    long long rowBytes = 3LL * width;
-    long long stride = image.ld() ? image.ld() : rowBytes;
-    if (image.count() < 1 || !image.data() || !image.data()[0] || stride < rowBytes) return nullptr;
-    if (static_cast<unsigned long long>(width) * height * 4 > maxDecodedImageBytes) return nullptr;
-
-    const unsigned char* source = reinterpret_cast<const unsigned char*>(image.data()[0]);
-    std::unique_ptr<unsigned char[]> expanded(new unsigned char[static_cast<size_t>(width) * height * 4]);
-    unsigned char* target = expanded.get();
-    for (int row = 0; row < height; ++row) {
-        const unsigned char* line = source + row * stride;
-        for (int x = 0; x < width; ++x) {
-            *target++ = line[3 * x];
-            *target++ = line[3 * x + 1];
-            *target++ = line[3 * x + 2];
-            *target++ = 255;
-        }
-    }
-    return flipRows(expanded.get(), width, height);
-}
-
-// The number of colour components a JPEG file declares in its frame header,
-// or 0 when no frame header is found.
-int jpegComponentCount(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return 0;
-    int components = 0;
-    if (std::fgetc(file) == 0xFF && std::fgetc(file) == 0xD8) {
-        for (;;) {
-            int marker = std::fgetc(file);
-            if (marker != 0xFF) break;
-            while (marker == 0xFF) marker = std::fgetc(file);
-            if (marker == EOF || marker == 0xD9 || marker == 0xDA) break;
-            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue; // no length
-            int high = std::fgetc(file), low = std::fgetc(file);
-            if (high == EOF || low == EOF) break;
-            long length = (high << 8) | low;
-            bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-            if (frame) {
-                unsigned char header[6];
-                if (std::fread(header, 1, sizeof header, file) == sizeof header) components = header[5];
-                break;
-            }
-            if (length < 2 || std::fseek(file, length - 2, SEEK_CUR) != 0) break;
-        }
-    }
-    std::fclose(file);
-    return components;
-}
-
-// Whether the file at path passes check, read whole (up to limit bytes).
-bool filePasses(const char* path, bool (*check)(const unsigned char*, std::size_t), std::size_t limit) {
-    std::vector<unsigned char> bytes;
-    return readWholeFile(path, bytes, limit) && check(bytes.data(), bytes.size());
-}
 
 } // namespace
 
@@ -121,81 +287,59 @@ unsigned char* flipRows(const unsigned char* pixels, int width, int height) {
     return flipped;
 }
 
-unsigned char* loadBmpImage(const char* path, int& width, int& height) {
-    if (!path) {
-        std::printf("No filename given.\n");
-        return nullptr;
+void premultiplyAlpha(unsigned char* rgba, std::size_t pixelCount) {
+    for (std::size_t i = 0; i < pixelCount; ++i) {
+        unsigned char* pixel = rgba + 4 * i;
+        if (pixel[3] == 255) continue;
+        const double a = pixel[3] / 255.0;
+        for (int c = 0; c < 3; ++c) pixel[c] = static_cast<unsigned char>(static_cast<int>((pixel[c] / 255.0) * a * 255.0));
     }
-    // Headers and palettes fill a few kilobytes at most beyond the pixels.
-    if (!filePasses(path, bmpLooksSafe, maxDecodedImageBytes + (1u << 20))) {
-        width = height = 0;
-        return nullptr;
-    }
-    Fl_BMP_Image image(path);
-    return copyRgbImage(image, width, height);
 }
 
-unsigned char* loadGifImage(const char* path, int& width, int& height) {
-    if (!path) {
-        std::printf("No filename given.\n");
-        return nullptr;
-    }
-    // No GIF of this program comes near 16 MiB.
-    if (!filePasses(path, gifLooksSafe, 16u << 20)) {
-        width = height = 0;
-        return nullptr;
-    }
-    // FLTK decodes GIF into a colour-indexed pixmap, never 3 bytes per pixel.
-    Fl_GIF_Image image(path);
-    width = image.w();
-    height = image.h();
-    if (image.fail() || width <= 0 || height <= 0) return nullptr;
-    if (image.d() != 3) {
-        refuseNotRgb();
-        return nullptr;
-    }
-    return nullptr;
-}
-
-unsigned char* loadPngImage(const char* path, int& width, int& height) {
-    if (!path) {
-        std::printf("No filename given.\n");
-        return nullptr;
-    }
-    Fl_PNG_Image image(path);
-    return copyRgbImage(image, width, height);
-}
-
-unsigned char* loadJpegImage(const char* path, int& width, int& height) {
-    if (!path) {
-        std::printf("No filename given.\n");
-        return nullptr;
-    }
-    Fl_JPEG_Image image(path);
-    // FLTK 1.3 hands grey-scale JPEGs out expanded to RGB; they are refused
-    // as not RGB all the same, like grey PNGs, by the file's own count.
-    if (!image.fail() && image.w() > 0 && image.h() > 0 && jpegComponentCount(path) == 1) {
-        width = image.w();
-        height = image.h();
-        refuseNotRgb();
-        return nullptr;
-    }
-    return copyRgbImage(image, width, height);
-}
-
-unsigned char* loadImage(const char* path, int typeCode, int& width, int& height) {
+unsigned char* decodeImageData(const unsigned char* data, std::size_t size, int typeCode, int& width, int& height,
+                               ImageAlpha alpha) {
     switch (typeCode) {
     case IMAGE_TGA:
-        return readTga(path, width, height, 4);
-    case IMAGE_BMP:
-        return loadBmpImage(path, width, height);
-    case IMAGE_GIF:
-        return loadGifImage(path, width, height);
+        return readTgaData(data, size, width, height, 4);
     case IMAGE_PNG:
-        return loadPngImage(path, width, height);
+        return decodePng(data, size, width, height, alpha);
     case IMAGE_JPEG:
     case IMAGE_JPG:
-        return loadJpegImage(path, width, height);
+        return decodeJpeg(data, size, width, height, alpha);
+    default:
+        return nullptr;
+    }
+}
+
+unsigned char* loadBmpImage(const char* path, int& width, int& height, ImageAlpha alpha) {
+    return loadThroughToolkit(path, IMAGE_BMP, width, height, alpha);
+}
+
+unsigned char* loadGifImage(const char* path, int& width, int& height, ImageAlpha alpha) {
+    return loadThroughToolkit(path, IMAGE_GIF, width, height, alpha);
+}
+
+unsigned char* loadPngImage(const char* path, int& width, int& height, ImageAlpha alpha) {
+    return loadFromMemory(path, IMAGE_PNG, width, height, alpha);
+}
+
+unsigned char* loadJpegImage(const char* path, int& width, int& height, ImageAlpha alpha) {
+    return loadFromMemory(path, IMAGE_JPEG, width, height, alpha);
+}
+
+unsigned char* loadImage(const char* path, int typeCode, int& width, int& height, ImageAlpha alpha) {
+    switch (typeCode) {
+    case IMAGE_TGA:
+        return loadFromMemory(path, IMAGE_TGA, width, height, alpha);
+    case IMAGE_BMP:
+        return loadBmpImage(path, width, height, alpha);
+    case IMAGE_GIF:
+        return loadGifImage(path, width, height, alpha);
+    case IMAGE_PNG:
+        return loadPngImage(path, width, height, alpha);
+    case IMAGE_JPEG:
+    case IMAGE_JPG:
+        return loadJpegImage(path, width, height, alpha);
     default:
         std::printf("Unknown image file format\n");
         return nullptr;
@@ -216,9 +360,12 @@ int imageTypeOf(const char* fileName) {
     return -1;
 }
 
-unsigned char* loadImageUnlessFailedBefore(const char* path, int typeCode, int& width, int& height) {
+unsigned long imageDecodeCount() { return decodeCount; }
+
+unsigned char* loadImageUnlessFailedBefore(const char* path, int typeCode, int& width, int& height,
+                                           ImageAlpha alpha) {
     struct stat status;
-    if (!path || stat(path, &status) != 0) return loadImage(path, typeCode, width, height);
+    if (!path || stat(path, &status) != 0) return loadImage(path, typeCode, width, height, alpha);
     long long size = status.st_size;
     long long seconds = status.st_mtim.tv_sec;
     long nanoseconds = status.st_mtim.tv_nsec;
@@ -228,19 +375,17 @@ unsigned char* loadImageUnlessFailedBefore(const char* path, int typeCode, int& 
         if (failed.path == path) known = &failed;
     if (known && known->size == size && known->modifiedSeconds == seconds &&
         known->modifiedNanoseconds == nanoseconds) {
-        if (known->notRgb) std::printf("The image is not in RGB\n");
         width = height = 0;
         return nullptr;
     }
 
-    refusedAsNotRgb = false;
-    unsigned char* pixels = loadImage(path, typeCode, width, height);
+    unsigned char* pixels = loadImage(path, typeCode, width, height, alpha);
     if (pixels) {
         if (known) failedFiles.erase(failedFiles.begin() + (known - failedFiles.data()));
     } else if (known) {
-        *known = FailedFile{path, size, seconds, nanoseconds, refusedAsNotRgb};
+        *known = FailedFile{path, size, seconds, nanoseconds};
     } else {
-        failedFiles.push_back(FailedFile{path, size, seconds, nanoseconds, refusedAsNotRgb});
+        failedFiles.push_back(FailedFile{path, size, seconds, nanoseconds});
     }
     return pixels;
 }

@@ -1,7 +1,11 @@
 // Image files decoded into RGBA pixel buffers, without GL: the file type
-// from a name's extension, the TGA reader and FLTK's readers behind checks
-// that keep damaged files away from them.
+// from a name's extension; PNG through libpng, JPEG through libjpeg and TGA
+// through the program's own reader, all from the file's bytes in memory;
+// BMP and GIF through FLTK's readers, behind checks that keep damaged files
+// away from them.
 #pragma once
+
+#include <cstddef>
 
 // Image type codes, from the file name's extension (case does not matter).
 enum ImageType {
@@ -13,35 +17,65 @@ enum ImageType {
     IMAGE_JPG = 5,
 };
 
+// What becomes of a picture's alpha channel. An object that blends keeps it,
+// with the colours premultiplied by it (it blends with GL_ONE,
+// GL_ONE_MINUS_SRC_ALPHA); an object that does not blend gets the colours
+// as stored and alpha 255 everywhere. TGA pictures always come
+// premultiplied with their alpha, whichever is asked.
+enum class ImageAlpha { dropped, premultiplied };
+
 // The type code of a file name, or -1 (with a message) when its extension is
 // missing or not one of .tga, .bmp, .gif, .png, .jpeg and .jpg.
 int imageTypeOf(const char* fileName);
 
 // Every reader returns a new[] buffer of width x height x 4 bytes (R, G, B,
 // A), bottom row first, or null. width and height are written as soon as the
-// decoder knows them.
-unsigned char* loadImage(const char* path, int typeCode, int& width, int& height);
-unsigned char* loadBmpImage(const char* path, int& width, int& height);
-unsigned char* loadGifImage(const char* path, int& width, int& height);
-unsigned char* loadPngImage(const char* path, int& width, int& height);
-unsigned char* loadJpegImage(const char* path, int& width, int& height);
+// decoder knows them. Grey, grey with alpha, palette and RGBA pictures are
+// all widened to RGBA. Only regular files are read (see RegularFile.h), none
+// longer than maxImageFileBytes. A picture that decodes but still cannot
+// become a texture (a CMYK JPEG) prints "The image is not in RGB"; files
+// that are missing or do not decode give null without a message.
+unsigned char* loadImage(const char* path, int typeCode, int& width, int& height,
+                         ImageAlpha alpha = ImageAlpha::dropped);
+unsigned char* loadBmpImage(const char* path, int& width, int& height, ImageAlpha alpha = ImageAlpha::dropped);
+unsigned char* loadGifImage(const char* path, int& width, int& height, ImageAlpha alpha = ImageAlpha::dropped);
+unsigned char* loadPngImage(const char* path, int& width, int& height, ImageAlpha alpha = ImageAlpha::dropped);
+unsigned char* loadJpegImage(const char* path, int& width, int& height, ImageAlpha alpha = ImageAlpha::dropped);
 
-// loadImage for the texture cache, which asks again for a failed name on
-// every use. A file that failed to decode is not decoded again until its size
-// or modification time changes: a broken file costs its decoding (and the
-// toolkit's messages and leaks on damaged files) once, not once per frame.
-// The reader's own "not in RGB" line is repeated for a remembered file, as a
-// fresh decode would print it. Missing files are not remembered, so one that
-// appears later is read at its next use.
-unsigned char* loadImageUnlessFailedBefore(const char* path, int typeCode, int& width, int& height);
+// A whole PNG, JPEG or TGA file already in memory, decoded as loadImage
+// would decode it from a file; BMP and GIF codes give null (their readers
+// need the file).
+unsigned char* decodeImageData(const unsigned char* data, std::size_t size, int typeCode, int& width, int& height,
+                               ImageAlpha alpha = ImageAlpha::dropped);
+
+// loadImage for the texture cache, which asks again for a failed name from
+// time to time. A file that failed to decode is not decoded again until its
+// size or modification time changes, and what its reader printed is not
+// printed again: a broken file costs its decoding and its message once.
+// Missing files are not remembered, so one that appears later is read at
+// its next use.
+unsigned char* loadImageUnlessFailedBefore(const char* path, int typeCode, int& width, int& height,
+                                           ImageAlpha alpha = ImageAlpha::dropped);
+
+// How many files have been handed to a decoder since the program started.
+unsigned long imageDecodeCount();
 
 // A new buffer of the same RGBA picture with its rows in reverse order.
 unsigned char* flipRows(const unsigned char* pixels, int width, int height);
 
-// Largest decoded picture FLTK's readers may allocate, in bytes: 4096 x 4096
-// RGBA, sixteen times more than any image of the town. Beyond it a PNG or a
-// JPEG header cannot make FLTK's size arithmetic overflow.
+// Colours multiplied by alpha in place: trunc(c / 255 x a / 255 x 255), the
+// same rounding as the TGA reader's.
+void premultiplyAlpha(unsigned char* rgba, std::size_t pixelCount);
+
+// Largest decoded picture, in bytes: 4096 x 4096 RGBA, sixteen times more
+// than any image of the town. Larger pictures are refused before their
+// pixels are allocated, and beyond it no header can make the readers' size
+// arithmetic overflow.
 constexpr unsigned long long maxDecodedImageBytes = 4096ULL * 4096ULL * 4ULL;
+
+// Longest image file read: a picture at the size cap stored raw, with room
+// for its headers, palette and trailing chunks.
+constexpr std::size_t maxImageFileBytes = static_cast<std::size_t>(maxDecodedImageBytes) + (2u << 20);
 
 // Sets FLTK's limit on decoded image size. Program entry calls it before any
 // image is read (this unit also calls it when the program starts).

@@ -1,46 +1,54 @@
 #include "render/Texture.h"
 
+#include "core/Platform.h"
 #include "render/GL.h"
-#include "render/ImageDecode.h"
 #include "render/SearchPaths.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 
 std::vector<TextureRecord*> textureCache;
 
-TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT) {
-    if (!name) name = "";
-    // The common path, every draw: whole-name compare, bind, nothing else.
-    for (TextureRecord* record : textureCache) {
-        if (record->name == name) {
-            glBindTexture(GL_TEXTURE_2D, record->textureId);
-            record->used = true;
-            return record;
-        }
-    }
+namespace {
 
-    int typeCode = imageTypeOf(name);
-    if (static_cast<unsigned int>(typeCode) > 6) {
-        std::printf("!! Unrecognized type of image `%s'~\n", name);
-        return nullptr;
-    }
+// A name that did not load: when it was last looked for, and what the
+// search found then (the files of that name in the search directories).
+struct FailedTexture {
+    std::string name;
+    ImageAlpha alpha;
+    std::uint64_t found;
+    std::uint32_t lookedAt;
+    bool unsupported; // its extension is no image type: never looked for again
+};
 
-    char path[200];
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    for (const std::string& directory : textureSearchPaths) {
-        std::snprintf(path, sizeof path, "%s/%s", directory.c_str(), name);
-        pixels = loadImageUnlessFailedBefore(path, typeCode, width, height);
-        if (pixels) break;
-    }
-    if (!pixels) {
-        std::printf("!! Couldn't load texture `%s'~\n", name);
-        return nullptr;
-    }
+std::vector<FailedTexture> failedTextures;
 
-    TextureRecord* record = new TextureRecord{name, path, pixels, width, height, 0};
+std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        hash ^= (value >> (8 * i)) & 0xFF;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+// Fingerprint of a file found during a search: where, what kind, how long,
+// when last changed.
+std::uint64_t mixFile(std::uint64_t hash, size_t directory, const struct stat& status) {
+    hash = mix(hash, directory);
+    hash = mix(hash, status.st_mode & S_IFMT);
+    hash = mix(hash, static_cast<std::uint64_t>(status.st_size));
+    hash = mix(hash, static_cast<std::uint64_t>(status.st_mtim.tv_sec));
+    hash = mix(hash, static_cast<std::uint64_t>(status.st_mtim.tv_nsec));
+    return mix(hash, static_cast<std::uint64_t>(status.st_ino));
+}
+
+TextureRecord* createTexture(const char* name, const char* path, unsigned char* pixels, int width, int height,
+                             bool repeatS, bool repeatT, ImageAlpha alpha) {
+    TextureRecord* record = new TextureRecord{name, path, pixels, width, height, 0, alpha};
     textureCache.push_back(record);
 
     glGenTextures(1, &record->textureId);
@@ -54,6 +62,63 @@ TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT) {
                 reinterpret_cast<const char*>(gluErrorString(static_cast<GLenum>(rc))), rc);
     return record;
 }
+
+} // namespace
+
+TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT, ImageAlpha alpha) {
+    if (!name) name = "";
+    // The common path, every draw: whole-name compare, bind, nothing else.
+    for (TextureRecord* record : textureCache) {
+        if (record->alpha == alpha && record->name == name) {
+            glBindTexture(GL_TEXTURE_2D, record->textureId);
+            record->used = true;
+            return record;
+        }
+    }
+
+    FailedTexture* failed = nullptr;
+    for (FailedTexture& entry : failedTextures)
+        if (entry.alpha == alpha && entry.name == name) failed = &entry;
+    const std::uint32_t now = realClock();
+    if (failed && (failed->unsupported || now - failed->lookedAt < textureLookAgainMs)) return nullptr;
+
+    int typeCode = imageTypeOf(name);
+    if (static_cast<unsigned int>(typeCode) > 6) {
+        std::printf("!! Unrecognized type of image `%s'~\n", name);
+        failedTextures.push_back(FailedTexture{name, alpha, 0, now, true});
+        return nullptr;
+    }
+
+    // Joined paths longer than the system's limit are passed over, never cut
+    // short into the name of some other file.
+    char path[PATH_MAX];
+    std::uint64_t found = 14695981039346656037ULL;
+    for (size_t i = 0; i < textureSearchPaths.size(); ++i) {
+        int length = std::snprintf(path, sizeof path, "%s/%s", textureSearchPaths[i].c_str(), name);
+        if (length < 0 || static_cast<size_t>(length) >= sizeof path) continue;
+        struct stat status;
+        if (stat(path, &status) != 0) continue;
+        found = mixFile(found, i, status);
+        if (!S_ISREG(status.st_mode)) continue;
+        int width = 0, height = 0;
+        unsigned char* pixels = loadImageUnlessFailedBefore(path, typeCode, width, height, alpha);
+        if (!pixels) continue;
+        if (failed) failedTextures.erase(failedTextures.begin() + (failed - failedTextures.data()));
+        return createTexture(name, path, pixels, width, height, repeatS, repeatT, alpha);
+    }
+
+    // Said once, and again only when what the search finds has changed.
+    if (!failed || failed->found != found) std::printf("!! Couldn't load texture `%s'~\n", name);
+    if (failed) {
+        failed->found = found;
+        failed->lookedAt = now;
+    } else {
+        failedTextures.push_back(FailedTexture{name, alpha, found, now, false});
+    }
+    return nullptr;
+}
+
+void forgetTextureFailures() { failedTextures.clear(); }
 
 void markTexturesUnused() {
     for (TextureRecord* record : textureCache) record->used = false;

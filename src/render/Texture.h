@@ -2,27 +2,41 @@
 // turned into a mipmapped GL texture once, and bound on every later call.
 #pragma once
 
+#include "render/ImageDecode.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
 struct TextureRecord {
-    std::string name; // exactly as asked for; the cache key
+    std::string name; // exactly as asked for; with alpha, the cache key
     std::string path; // where the image was read from
     unsigned char* pixels; // width x height x RGBA, bottom row first
     int width;
     int height;
     unsigned int textureId;
+    ImageAlpha alpha; // what was asked of the picture's alpha channel
     // Bound since markTexturesUnused.
     bool used = true;
 };
 
 extern std::vector<TextureRecord*> textureCache;
 
-// Binds the named texture, creating it on the first successful call. Returns
-// null, binding nothing, when no search directory yields the image; failed
-// names are looked for again on every call (a file that failed to decode is
-// decoded again only once it changes). The wrap flags only count on creation.
-TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT);
+// Binds the named texture, creating it on the first successful call. Objects
+// that blend ask for the alpha channel premultiplied; the others get it
+// dropped (see ImageAlpha). The wrap flags only count on creation.
+//
+// Returns null, binding nothing, when no search directory yields the image.
+// Such a name prints "!! Couldn't load texture" once, and again only when
+// what the search finds changes (a file appears, goes, or changes); it is
+// looked for again at most once every textureLookAgainMs of real time, so a
+// file that appears is used within that time. Only regular files are read.
+TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT, ImageAlpha alpha = ImageAlpha::dropped);
+
+const uint32_t textureLookAgainMs = 1000;
+
+// Forgets every failed name, as at start-up (for tests).
+void forgetTextureFailures();
 
 // Counts every texture as unused from now on, until it is bound again.
 void markTexturesUnused();

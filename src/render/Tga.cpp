@@ -1,9 +1,12 @@
 #include "render/Tga.h"
 
+#include "render/RegularFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 int tgaLastError = 0;
 
@@ -24,41 +27,34 @@ struct TgaHeader {
 
 int word(const unsigned char* bytes) { return bytes[0] | (bytes[1] << 8); }
 
-// The file read in blocks: one fread per 64 kB instead of one getc per
-// byte, which made reading the town's pictures a tenth of start-up. next()
-// gives -1 once the file has ended, and ended() is then true, as feof is
-// after a getc that found nothing.
-class BlockReader {
+// The file's bytes in memory, read one or a few at a time. next() gives -1
+// once the data has ended, and ended() is then true, as feof is after a
+// getc that found nothing.
+class ByteReader {
 public:
-    explicit BlockReader(std::FILE* file) : file_(file) {}
+    ByteReader(const unsigned char* data, std::size_t size, std::size_t at) : data_(data), size_(size), at_(at) {}
 
     int next() {
-        if (at_ == length_ && !refill()) return -1;
-        return buffer_[at_++];
+        if (at_ >= size_) {
+            ended_ = true;
+            return -1;
+        }
+        return data_[at_++];
     }
     bool ended() const { return ended_; }
 
-    // The next count bytes when they are all in the buffer, else null.
+    // The next count bytes when they are all there, else null.
     const unsigned char* take(int count) {
-        if (length_ - at_ < static_cast<std::size_t>(count)) return nullptr;
-        const unsigned char* bytes = buffer_ + at_;
+        if (at_ > size_ || size_ - at_ < static_cast<std::size_t>(count)) return nullptr;
+        const unsigned char* bytes = data_ + at_;
         at_ += static_cast<std::size_t>(count);
         return bytes;
     }
 
 private:
-    bool refill() {
-        if (ended_) return false;
-        length_ = std::fread(buffer_, 1, sizeof buffer_, file_);
-        at_ = 0;
-        ended_ = length_ == 0;
-        return !ended_;
-    }
-
-    std::FILE* file_;
-    unsigned char buffer_[65536];
-    std::size_t length_ = 0;
-    std::size_t at_ = 0;
+    const unsigned char* data_;
+    std::size_t size_;
+    std::size_t at_;
     bool ended_ = false;
 };
 
@@ -74,7 +70,7 @@ struct ColourMap {
 // 32-bit value and are only skipped. With a colour map the value is an index:
 // the stored number minus the map's first entry index. An index outside the
 // map gives the value 0, as a missing byte would.
-std::uint32_t readTgaValue(BlockReader& file, int pixelBytes, const ColourMap* map) {
+std::uint32_t readTgaValue(ByteReader& file, int pixelBytes, const ColourMap* map) {
     std::uint32_t value = 0;
     if (const unsigned char* bytes = file.take(pixelBytes)) {
         for (int i = 0; i < pixelBytes && i < 4; ++i) value |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
@@ -205,8 +201,7 @@ struct Output {
     }
 };
 
-unsigned char* fail(std::FILE* file, int code) {
-    if (file) std::fclose(file);
+unsigned char* fail(int code) {
     tgaLastError = code;
     return nullptr;
 }
@@ -214,58 +209,77 @@ unsigned char* fail(std::FILE* file, int code) {
 } // namespace
 
 unsigned char* readTga(const char* path, int& width, int& height, int components) {
-    if (components != 3 && components != 4) return fail(nullptr, TGA_BAD_COMPONENTS);
-    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file) return fail(nullptr, TGA_CANNOT_OPEN);
+    if (components != 3 && components != 4) return fail(TGA_BAD_COMPONENTS);
+    std::vector<unsigned char> bytes;
+    switch (readRegularFile(path, bytes, tgaMaxFileBytes)) {
+    case FileRead::ok:
+        break;
+    case FileRead::tooLarge:
+        return fail(TGA_FILE_TOO_LARGE);
+    default:
+        return fail(TGA_CANNOT_OPEN);
+    }
+    return readTgaData(bytes.data(), bytes.size(), width, height, components);
+}
 
-    unsigned char raw[18];
-    if (std::fread(raw, 1, sizeof raw, file) != sizeof raw) return fail(file, TGA_SHORT_HEADER);
+unsigned char* readTgaData(const unsigned char* data, std::size_t size, int& width, int& height, int components) {
+    if (components != 3 && components != 4) return fail(TGA_BAD_COMPONENTS);
+    if (!data || size < 18) return fail(TGA_SHORT_HEADER);
+    const unsigned char* raw = data;
     TgaHeader header{raw[0],       raw[1],       raw[2],        word(raw + 3), word(raw + 5),
                      raw[7],       word(raw + 12), word(raw + 14), raw[16],     raw[17]};
 
     long long pixelCount = static_cast<long long>(header.width) * header.height;
-    if (pixelCount == 0) return fail(file, TGA_EMPTY);
+    if (pixelCount == 0) return fail(TGA_EMPTY);
     // Refused before anything is allocated: an 18-byte header must not be
     // able to ask for gigabytes.
-    if (pixelCount > tgaMaxPixels) return fail(file, TGA_TOO_LARGE);
+    if (pixelCount > tgaMaxPixels) return fail(TGA_TOO_LARGE);
     int alphaBits = header.descriptor & 0x0F;
     int origin = (header.descriptor >> 4) & 3;
 
-    if (header.idLength != 0 && std::fseek(file, header.idLength, SEEK_CUR) != 0)
-        return fail(file, TGA_ID_SKIP_FAILED);
-    if (header.imageType == 0) return fail(file, TGA_NO_IMAGE_DATA);
+    // The image ID is skipped; one longer than the file leaves nothing to
+    // read, as a seek past the end of a file does.
+    if (header.imageType == 0) return fail(TGA_NO_IMAGE_DATA);
 
-    BlockReader reader(file);
+    ByteReader reader(data, size, 18 + static_cast<std::size_t>(header.idLength));
     ColourMap map;
+    int type = header.imageType;
     bool hasMap = header.colourMapType != 0;
+    // Only the colour-mapped types look their values up. A true-colour file
+    // may carry a map it does not use (some writers add one): it is skipped
+    // and the values are read as the colours they are.
+    bool mappedType = type == 1 || type == 9;
+    bool usesMap = hasMap && mappedType;
     int depth = header.pixelDepth;
     if (hasMap) {
-        if (header.imageType == 3 || header.imageType == 11) return fail(file, TGA_MAP_WITH_GREY);
+        if (type == 3 || type == 11) return fail(TGA_MAP_WITH_GREY);
         int size = header.entrySize;
-        if (size != 15 && size != 16 && size != 24 && size != 32) return fail(file, TGA_BAD_MAP_ENTRY_SIZE);
+        bool usableSize = size == 15 || size == 16 || size == 24 || size == 32;
+        if (usesMap && !usableSize) return fail(TGA_BAD_MAP_ENTRY_SIZE);
         int entryBytes = (size + 7) / 8;
-        map.length = header.colourMapLength;
-        map.firstIndex = header.firstEntryIndex;
-        map.entries = new std::uint32_t[map.length > 0 ? map.length : 1];
-        for (int i = 0; i < map.length; ++i) {
+        if (usesMap) {
+            map.length = header.colourMapLength;
+            map.firstIndex = header.firstEntryIndex;
+            map.entries = new std::uint32_t[map.length > 0 ? map.length : 1];
+        }
+        for (int i = 0; i < header.colourMapLength; ++i) {
             std::uint32_t entry = 0;
             for (int k = 0; k < entryBytes; ++k) {
                 int byte = reader.next();
-                if (byte < 0) return fail(file, TGA_SHORT_MAP);
+                if (byte < 0) return fail(TGA_SHORT_MAP);
                 entry |= static_cast<std::uint32_t>(byte) << (8 * k);
             }
-            map.entries[i] = entry;
+            if (usesMap) map.entries[i] = entry;
         }
-        depth = size;
+        if (usesMap) depth = size;
     }
 
-    int type = header.imageType;
     bool runLength = type == 9 || type == 10 || type == 11;
-    if (!runLength && type != 1 && type != 2 && type != 3) return fail(file, TGA_BAD_IMAGE_TYPE);
+    if (!runLength && type != 1 && type != 2 && type != 3) return fail(TGA_BAD_IMAGE_TYPE);
 
     int pixelBytes = (header.pixelDepth + 7) / 8;
     if (pixelBytes == 0) pixelBytes = 1;
-    const ColourMap* lookup = hasMap ? &map : nullptr;
+    const ColourMap* lookup = usesMap ? &map : nullptr;
     // Grey files are shown as grey, not as the transparent black or the
     // noise the generic rules would make of them.
     bool greyType = !hasMap && (type == 3 || type == 11);
@@ -277,7 +291,7 @@ unsigned char* readTga(const char* path, int& width, int& height, int components
     Output output{new unsigned char[pixelCount * components], header.width, header.height, pixelCount,
                   components, origin};
 
-    // Once the file has ended every value is 0, so the rest of the picture is
+    // Once the data has ended every value is 0, so the rest of the picture is
     // one converted pixel: filled at once instead of read byte by byte.
     auto fillRest = [&](long long from) {
         output.fillFrom(from, convertTgaPixel(readTgaValue(reader, pixelBytes, lookup), depth, alphaBits, grey));
@@ -308,7 +322,6 @@ unsigned char* readTga(const char* path, int& width, int& height, int components
     }
     if (n < pixelCount) fillRest(n);
 
-    std::fclose(file);
     width = header.width;
     height = header.height;
     return output.data;

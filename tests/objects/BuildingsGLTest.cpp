@@ -130,11 +130,12 @@ TEST_F(Buildings, HouseDrawsPlainWhereAPictureIsMissing) {
             harness->drawFrame();
             harness->drawFrame();
         });
-        // Reported on every frame; the other two parts keep their pictures.
+        // Reported once, not on every frame; the other two parts keep their
+        // pictures.
         std::string message = std::string("!! Couldn't load texture `") + pictures[missing] + "'~\n";
         size_t first = output.find(message);
         ASSERT_NE(first, std::string::npos) << pictures[missing];
-        EXPECT_NE(output.find(message, first + 1), std::string::npos) << pictures[missing];
+        EXPECT_EQ(output.find(message, first + 1), std::string::npos) << pictures[missing];
         auto pixels = harness->readPixels();
         for (int i = 0; i < 3; ++i) {
             int seen[3], plain[3];
@@ -268,7 +269,7 @@ TEST_F(Buildings, StoreSignShaderIsLoadedOnceOrAlertsOnce) {
         if (c.alert) {
             EXPECT_EQ(loaded, std::string::npos) << c.name;
             ASSERT_EQ(capturedAlerts().size(), 1u) << c.name;
-            EXPECT_EQ(capturedAlerts()[0], c.alert) << c.name;
+            EXPECT_EQ(alertHeading(capturedAlerts()[0]), c.alert) << c.name;
             EXPECT_EQ(Store::shader.loadedProgram(), 0u) << c.name;
         } else {
             ASSERT_NE(loaded, std::string::npos) << c.name;

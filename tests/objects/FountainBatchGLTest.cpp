@@ -47,7 +47,7 @@ public:
             glMultMatrixf(billboard);
             glColor4f(particle.color.r, particle.color.g, particle.color.b, particle.life);
             glBindTexture(GL_TEXTURE_2D, 0);
-            useTexture("Particle.bmp", false, false);
+            useTexture("Particle.bmp", false, false, ImageAlpha::premultiplied);
             glPushAttrib(GL_COLOR_BUFFER_BIT);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glRotatef(tilt, 1.0f, 0.0f, 0.0f);

@@ -1,6 +1,6 @@
 // Files that failed to decode are remembered by size and modification time:
-// asked for again and again (the texture cache does so every frame for a
-// name it cannot load), a broken file is decoded once until it changes.
+// asked for again and again (the texture cache looks for a name it cannot
+// load every second), a broken file is decoded once until it changes.
 #include "render/ImageDecode.h"
 #include "support/ImageFixtures.h"
 #include "support/TestSupport.h"
@@ -60,18 +60,19 @@ TEST(FailedImage, DamagedPngAskedForThousandsOfTimesIsDecodedOnce) {
     std::string path = dir + "/broken.png";
     writeBytes(path, damagedTallPng(dir + "/whole.png"));
 
-    std::string complaints = captureStderr([&] { EXPECT_FALSE(loads(path)); });
-    EXPECT_NE(complaints.find("broken.png"), std::string::npos) << complaints;
+    unsigned long decodes = imageDecodeCount();
+    EXPECT_FALSE(loads(path));
+    EXPECT_EQ(imageDecodeCount(), decodes + 1);
 
     long before = residentKilobytes();
     ASSERT_GT(before, 0);
-    complaints = captureStderr([&] {
+    std::string complaints = captureStdout([&] {
         for (int i = 0; i < 3000; ++i) ASSERT_FALSE(loads(path));
     });
     long after = residentKilobytes();
-    // Decoded each time, the toolkit's leak alone would add about 94 MB.
+    EXPECT_EQ(imageDecodeCount(), decodes + 1) << "decoded again without a change";
     EXPECT_LT(after - before, 1024) << "resident memory grew from " << before << " kB to " << after << " kB";
-    EXPECT_TRUE(complaints.empty()) << complaints.size() << " bytes of complaints on standard error";
+    EXPECT_TRUE(complaints.empty()) << complaints.size() << " bytes printed";
 }
 
 // Each way a remembered file can change makes it decode again at its next use.
@@ -116,18 +117,15 @@ TEST(FailedImage, ChangedFileIsDecodedAgain) {
         std::string path = dir + "/changing.png";
         writeBytes(path, damagedTallPng(dir + "/whole.png"));
         setModificationTime(path, 1000000000);
-        std::string first = captureStderr([&] { EXPECT_FALSE(loads(path)) << change.what; });
-        ASSERT_NE(first, "");
-        EXPECT_EQ(captureStderr([&] { EXPECT_FALSE(loads(path)) << change.what; }), "") << change.what;
+        EXPECT_FALSE(loads(path)) << change.what;
+        unsigned long decodes = imageDecodeCount();
+        EXPECT_FALSE(loads(path)) << change.what;
+        EXPECT_EQ(imageDecodeCount(), decodes) << change.what;
 
         change.apply(dir, path);
-        bool loaded = false;
-        std::string complaints = captureStderr([&] { loaded = loads(path); });
-        EXPECT_EQ(loaded, change.loadsAfterwards) << change.what;
-        // A broken file read again complains again: proof it was decoded.
-        if (!change.loadsAfterwards) {
-            EXPECT_EQ(complaints, first) << change.what;
-        }
+        decodes = imageDecodeCount();
+        EXPECT_EQ(loads(path), change.loadsAfterwards) << change.what;
+        EXPECT_EQ(imageDecodeCount(), decodes + 1) << change.what << ": not decoded again";
     }
 }
 
@@ -137,36 +135,36 @@ TEST(FailedImage, FileThatLoadedAfterFailingIsForgottenAsFailure) {
     Bytes broken = damagedTallPng(dir + "/whole.png");
     writeBytes(path, broken);
     setModificationTime(path, 1000000000);
-    std::string first = captureStderr([&] { EXPECT_FALSE(loads(path)); });
-    ASSERT_NE(first, "");
+    EXPECT_FALSE(loads(path));
     writePng(path, 2, 2, PNG_COLOR_TYPE_RGB, Bytes(12, 90));
     EXPECT_TRUE(loads(path));
     // Broken again with the size and time it first failed with: decoded
     // afresh, not answered from the old failure.
     writeBytes(path, broken);
     setModificationTime(path, 1000000000);
-    std::string complaints = captureStderr([&] { EXPECT_FALSE(loads(path)); });
-    EXPECT_EQ(complaints, first);
+    unsigned long decodes = imageDecodeCount();
+    EXPECT_FALSE(loads(path));
+    EXPECT_EQ(imageDecodeCount(), decodes + 1);
 }
 
-// Refusals that print a line print it on every call, as a fresh decode
-// would, while the file is decoded only the first time.
-TEST(FailedImage, NotRgbLineIsRepeatedForARememberedFile) {
+// What a reader prints about a file is printed when the file is decoded,
+// once: asked for again unchanged, the file is neither decoded nor
+// reported again.
+TEST(FailedImage, ReadersLineIsSaidOnceForARememberedFile) {
     std::string dir = makeFixtureDirectory();
-    writePng(dir + "/alpha.png", 1, 1, PNG_COLOR_TYPE_RGBA, {1, 2, 3, 4});
-    writeBytes(dir + "/anim.gif", smallGif());
+    writeJpeg(dir + "/inks.jpg", 2, 1, 4, {0, 255, 255, 0, 255, 0, 255, 0});
     writeBytes(dir + "/noise.tga", {1, 2, 3});
     struct Case {
         std::string path;
         int typeCode;
-        const char* printed;
+        const char* printedFirst;
     };
-    for (const Case& c : {Case{dir + "/alpha.png", IMAGE_PNG, "The image is not in RGB\n"},
-                          Case{dir + "/anim.gif", IMAGE_GIF, "The image is not in RGB\n"},
+    for (const Case& c : {Case{dir + "/inks.jpg", IMAGE_JPG, "The image is not in RGB\n"},
                           Case{dir + "/noise.tga", IMAGE_TGA, ""}}) {
         for (int call = 0; call < 3; ++call) {
             bool loaded = true;
-            EXPECT_EQ(captureStdout([&] { loaded = loads(c.path, c.typeCode); }), c.printed) << c.path << " call " << call;
+            EXPECT_EQ(captureStdout([&] { loaded = loads(c.path, c.typeCode); }), call == 0 ? c.printedFirst : "")
+                << c.path << " call " << call;
             EXPECT_FALSE(loaded);
         }
     }

@@ -287,15 +287,19 @@ class GifCheck : public ::testing::TestWithParam<Case> {};
 TEST_P(GifCheck, PassesOnlyWhatFltkDecodesWhole) {
     const Case& c = GetParam();
     EXPECT_EQ(gifLooksSafe(c.file.data(), c.file.size()), c.passes);
-    // FLTK gives every GIF as a colour-indexed pixmap: a passed file ends as
-    // not RGB, a refused one silently.
+    // A passed file becomes a whole picture; a refused one gives none,
+    // silently.
     std::string path = makeFixtureDirectory() + "/picture.gif";
     writeBytes(path, c.file);
     int width = 0, height = 0;
     unsigned char* pixels = reinterpret_cast<unsigned char*>(1);
-    EXPECT_EQ(captureStdout([&] { pixels = loadGifImage(path.c_str(), width, height); }),
-              c.passes ? "The image is not in RGB\n" : "");
-    EXPECT_EQ(pixels, nullptr);
+    EXPECT_EQ(captureStdout([&] { pixels = loadGifImage(path.c_str(), width, height); }), "");
+    EXPECT_EQ(pixels != nullptr, c.passes);
+    if (pixels) {
+        EXPECT_GT(width, 0);
+        EXPECT_GT(height, 0);
+    }
+    delete[] pixels;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GifCheck, ::testing::ValuesIn(gifCases()), caseName);

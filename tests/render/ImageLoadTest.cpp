@@ -1,6 +1,6 @@
-// Image loading without GL: file types from names, the FLTK-backed readers
-// on good and bad files of every format, row flipping, and every image the
-// town ships opening through its own reader.
+// Image loading without GL: file types from names, the readers on good and
+// bad files of every format, row flipping, and every image the town ships
+// opening through its own reader.
 #include "render/ImageDecode.h"
 #include "render/Tga.h"
 #include "support/ImageFixtures.h"
@@ -12,6 +12,8 @@
 #include <zlib.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -24,12 +26,12 @@ struct Loaded {
     std::string printed;
 };
 
-using Reader = unsigned char* (*)(const char*, int&, int&);
+using Reader = unsigned char* (*)(const char*, int&, int&, ImageAlpha);
 
 Loaded load(Reader reader, const std::string& path) {
     Loaded result;
     result.printed = captureStdout([&] {
-        std::unique_ptr<unsigned char[]> out(reader(path.c_str(), result.width, result.height));
+        std::unique_ptr<unsigned char[]> out(reader(path.c_str(), result.width, result.height, ImageAlpha::dropped));
         if (out) {
             result.ok = true;
             result.pixels.assign(out.get(), out.get() + static_cast<size_t>(result.width) * result.height * 4);
@@ -118,7 +120,8 @@ TEST(LoadImage, DispatchesOnTheCode) {
     EXPECT_EQ(loadAs(IMAGE_TGA, fixture("dispatch.tga")).pixels, (Bytes{7, 8, 9, 255}));
     EXPECT_TRUE(loadAs(IMAGE_JPEG, fixture("dispatch.jpg")).ok);
     EXPECT_TRUE(loadAs(IMAGE_JPG, fixture("dispatch.jpg")).ok);
-    EXPECT_EQ(loadAs(IMAGE_GIF, fixture("dispatch.gif")).printed, notRgb);
+    EXPECT_EQ(loadAs(IMAGE_GIF, fixture("dispatch.gif")).pixels,
+              (Bytes{0, 0, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255}));
     // The wrong reader for the file does not decode it.
     Loaded wrong = loadAs(IMAGE_JPG, fixture("dispatch.png"));
     EXPECT_FALSE(wrong.ok);
@@ -128,7 +131,7 @@ TEST(LoadImage, DispatchesOnTheCode) {
 TEST(Readers, NullPathPrintsNoFilename) {
     for (Reader reader : {loadBmpImage, loadGifImage, loadPngImage, loadJpegImage}) {
         Loaded l;
-        l.printed = captureStdout([&] { EXPECT_EQ(reader(nullptr, l.width, l.height), nullptr); });
+        l.printed = captureStdout([&] { EXPECT_EQ(reader(nullptr, l.width, l.height, ImageAlpha::dropped), nullptr); });
         EXPECT_EQ(l.printed, "No filename given.\n");
     }
 }
@@ -162,34 +165,6 @@ TEST(PngReader, PaletteWithoutTransparencyIsExpandedToRgb) {
     ASSERT_TRUE(l.ok);
     EXPECT_EQ(l.pixels, (Bytes{40, 50, 60, 255, 10, 20, 30, 255}));
 }
-
-struct RefusedPng {
-    const char* what;
-    int colourType;
-    Bytes samples; // 2 x 1
-    int transparentEntries;
-};
-
-class PngReaderRefuses : public ::testing::TestWithParam<RefusedPng> {};
-
-TEST_P(PngReaderRefuses, WithNotInRgb) {
-    const RefusedPng& c = GetParam();
-    std::string path = fixture(std::string(c.what) + ".png");
-    writePng(path, 2, 1, c.colourType, c.samples, {10, 20, 30, 40, 50, 60}, c.transparentEntries);
-    Loaded l = load(loadPngImage, path);
-    EXPECT_FALSE(l.ok);
-    EXPECT_EQ(l.printed, notRgb);
-    // The sizes are reported before the depth is looked at.
-    EXPECT_EQ(l.width, 2);
-    EXPECT_EQ(l.height, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, PngReaderRefuses,
-                         ::testing::Values(RefusedPng{"rgba", PNG_COLOR_TYPE_RGBA, {1, 2, 3, 4, 5, 6, 7, 8}, 0},
-                                           RefusedPng{"grey", PNG_COLOR_TYPE_GRAY, {1, 2}, 0},
-                                           RefusedPng{"grey_alpha", PNG_COLOR_TYPE_GRAY_ALPHA, {1, 2, 3, 4}, 0},
-                                           RefusedPng{"palette_transparent", PNG_COLOR_TYPE_PALETTE, {0, 1}, 1}),
-                         [](const ::testing::TestParamInfo<RefusedPng>& info) { return info.param.what; });
 
 void putBigEndian(Bytes& b, size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
@@ -237,12 +212,15 @@ TEST(JpegReader, ColourJpegIsUpright) {
     EXPECT_EQ(pixel(3, 31)[3], 255);
 }
 
-TEST(JpegReader, GreyJpegIsNotRgb) {
-    writeJpeg(fixture("grey.jpg"), 8, 8, 1, Bytes(64, 90));
-    Loaded l = load(loadJpegImage, fixture("grey.jpg"));
+// A picture in printing inks decodes, but no texture can be made of it.
+TEST(JpegReader, CmykJpegIsNotRgb) {
+    writeJpeg(fixture("inks.jpg"), 8, 8, 4, Bytes(8 * 8 * 4, 90));
+    Loaded l = load(loadJpegImage, fixture("inks.jpg"));
     EXPECT_FALSE(l.ok);
     EXPECT_EQ(l.printed, notRgb);
+    // The sizes are reported before the colours are looked at.
     EXPECT_EQ(l.width, 8);
+    EXPECT_EQ(l.height, 8);
 }
 
 TEST(JpegReader, HugeDeclaredSizeIsRefusedNotAllocated) {
@@ -286,13 +264,6 @@ TEST(BmpReader, PaletteImageIsRead) {
     Loaded l = load(loadBmpImage, fixture("palette.bmp"));
     ASSERT_TRUE(l.ok);
     EXPECT_EQ(l.pixels, (Bytes{40, 50, 60, 255, 10, 20, 30, 255}));
-}
-
-TEST(BmpReader, ThirtyTwoBitIsNotRgb) {
-    writeBytes(fixture("rgba.bmp"), bmpFile(2, 2, 32, Bytes(16, 200)));
-    Loaded l = load(loadBmpImage, fixture("rgba.bmp"));
-    EXPECT_FALSE(l.ok);
-    EXPECT_EQ(l.printed, notRgb);
 }
 
 Bytes withLittle(Bytes b, size_t at, std::uint32_t value, int bytes) {
@@ -353,13 +324,15 @@ TEST(BmpReader, PaletteOf256IsStillRead) {
 
 // ---------------------------------------------------------------- GIF
 
-TEST(GifReader, EveryGifIsNotRgb) {
+TEST(GifReader, SizesAreReportedAndColoursLookedUp) {
     writeBytes(fixture("small.gif"), smallGif());
     Loaded l = load(loadGifImage, fixture("small.gif"));
-    EXPECT_FALSE(l.ok);
-    EXPECT_EQ(l.printed, notRgb);
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.printed, "");
     EXPECT_EQ(l.width, 2);
     EXPECT_EQ(l.height, 2);
+    // Red, blue over blue, red: bottom row first.
+    EXPECT_EQ(l.pixels, (Bytes{0, 0, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255}));
 }
 
 // ---------------------------------------------------------------- damage
@@ -385,7 +358,7 @@ TEST(Damage, TruncatedFilesOfEveryFormat) {
     checkEveryPrefix(loadJpegImage, readBytes(fixture("whole.jpg")), "cut.jpg", "");
     checkEveryPrefix(loadBmpImage, bmpFile(3, 3, 24, Bytes(27, 60)), "cut.bmp", "");
     checkEveryPrefix(loadBmpImage, bmpFile(3, 3, 8, Bytes(9, 1), {1, 2, 3, 4, 5, 6}, 2), "cut8.bmp", "");
-    checkEveryPrefix(loadGifImage, smallGif(), "cut.gif", notRgb);
+    checkEveryPrefix(loadGifImage, smallGif(), "cut.gif", "");
 }
 
 TEST(Damage, TruncatedGifBeforeItsImageIsNotDecodable) {
@@ -450,6 +423,21 @@ TEST(Damage, CorruptBytesInPngAndJpeg) {
     const Bytes jpeg = readBytes(fixture("c.jpg"));
     checkEveryByteChanged(loadPngImage, readBytes(fixture("c.png")), "corrupt.png", pngSizeEnd);
     checkEveryByteChanged(loadJpegImage, jpeg, "corrupt.jpg", jpegSizeEnd(jpeg));
+}
+
+// A FIFO with no writer, a link to /dev/zero and a directory in a picture's
+// place are refused at once by every reader: none blocks or reads for ever.
+TEST(Damage, WhatIsNotARegularFileIsRefusedAtOnce) {
+    const std::string fifo = fixture("pipe.png"), zero = fixture("zero.png"), folder = fixture("folder.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const std::string& path : {fifo, zero, folder})
+        for (int type : {IMAGE_TGA, IMAGE_BMP, IMAGE_GIF, IMAGE_PNG, IMAGE_JPG}) {
+            Loaded l = loadAs(type, path);
+            EXPECT_FALSE(l.ok) << path << " as type " << type;
+            EXPECT_EQ(l.printed, "") << path << " as type " << type;
+        }
 }
 
 TEST(Damage, MissingFilesAndDirectoriesAreSilent) {

@@ -3,13 +3,18 @@
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 #include "render/Texture.h"
+#include "support/FakeInput.h"
 #include "support/ImageFixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdio>
 
 #include <string>
 
@@ -19,10 +24,14 @@ class TextureCache : public ::testing::Test {
 protected:
     std::vector<std::string> savedPaths;
 
+    FakeInput clock; // the real clock held still: names are looked for again only when the test moves it
+
     void SetUp() override {
         ensureGLContext();
         savedPaths = textureSearchPaths;
         glBindTexture(GL_TEXTURE_2D, 0);
+        FakeInput::now() = 1000000;
+        forgetTextureFailures();
     }
     void TearDown() override { textureSearchPaths = savedPaths; }
 
@@ -225,29 +234,25 @@ TEST_F(TextureCache, UndecodableFileIsPassedOverSilently) {
     }
 }
 
-TEST_F(TextureCache, RgbaPngInTwoDirectoriesFailsWithBothMessagesEveryCall) {
+// A picture that still cannot be a texture, in two directories: each
+// reader's line once, the name's line once; asked again, nothing more.
+TEST_F(TextureCache, FailureInTwoDirectoriesIsReportedOnce) {
     std::string first = makeFixtureDirectory(), second = makeFixtureDirectory();
     for (const std::string& dir : {first, second})
-        writePng(dir + "/alpha.png", 1, 1, PNG_COLOR_TYPE_RGBA, {1, 2, 3, 4});
+        writeJpeg(dir + "/inks.jpg", 2, 1, 4, {0, 255, 255, 0, 255, 0, 255, 0});
     textureSearchPaths = {first, second};
     size_t before = textureCache.size();
     GLuint sentinel = bindSentinel();
-    const std::string expected = "The image is not in RGB\nThe image is not in RGB\n!! Couldn't load texture `alpha.png'~\n";
     TextureRecord* record = reinterpret_cast<TextureRecord*>(1);
-    EXPECT_EQ(use("alpha.png", true, true, &record), expected);
+    EXPECT_EQ(use("inks.jpg", true, true, &record),
+              "The image is not in RGB\nThe image is not in RGB\n!! Couldn't load texture `inks.jpg'~\n");
     EXPECT_EQ(record, nullptr);
-    EXPECT_EQ(use("alpha.png", true, true), expected);
+    for (int frame = 1; frame <= 5; ++frame) {
+        FakeInput::now() += textureLookAgainMs;
+        EXPECT_EQ(use("inks.jpg", true, true), "") << "frame " << frame;
+    }
     EXPECT_EQ(bound(), static_cast<GLint>(sentinel));
     EXPECT_EQ(textureCache.size(), before);
-}
-
-TEST_F(TextureCache, GifNameNeverLoads) {
-    std::string dir = makeFixtureDirectory();
-    writeBytes(dir + "/anim.gif", smallGif());
-    textureSearchPaths = {dir};
-    GLuint sentinel = bindSentinel();
-    EXPECT_EQ(use("anim.gif", true, true), "The image is not in RGB\n!! Couldn't load texture `anim.gif'~\n");
-    EXPECT_EQ(bound(), static_cast<GLint>(sentinel));
 }
 
 TEST_F(TextureCache, UnsupportedNamesAreRefusedBeforeAnySearch) {
@@ -262,6 +267,9 @@ TEST_F(TextureCache, UnsupportedNamesAreRefusedBeforeAnySearch) {
         EXPECT_EQ(use(name, true, true, &record),
                   std::string("Not supported image format...\n!! Unrecognized type of image `") + name + "'~\n");
         EXPECT_EQ(record, nullptr);
+        // Said once: the name cannot come to mean an image later.
+        FakeInput::now() += 10 * textureLookAgainMs;
+        EXPECT_EQ(use(name, true, true), "");
     }
     EXPECT_EQ(bound(), static_cast<GLint>(sentinel));
 }
@@ -273,40 +281,69 @@ TEST_F(TextureCache, EmptySearchListFindsNothing) {
     EXPECT_EQ(use("lonely.png", true, true), "!! Couldn't load texture `lonely.png'~\n");
 }
 
-TEST_F(TextureCache, FailedNameIsTriedAgainLater) {
+// A missing name is said once, looked for again once a second, used as
+// soon as its file appears, and said again if a file appears that will
+// not load and then goes.
+TEST_F(TextureCache, MissingNameIsSaidOnceAndLookedForAgainEachSecond) {
     std::string dir = makeFixtureDirectory();
     textureSearchPaths = {dir};
     EXPECT_EQ(use("later.png", true, true), "!! Couldn't load texture `later.png'~\n");
+    EXPECT_EQ(use("later.png", true, true), "");
+    FakeInput::now() += textureLookAgainMs;
+    EXPECT_EQ(use("later.png", true, true), "") << "the same search, the same result: nothing new to say";
+
+    writeBytes(dir + "/later.png", {'n', 'o', 'p', 'e'});
+    EXPECT_EQ(use("later.png", true, true), "") << "looked for again before a second has passed";
+    FakeInput::now() += textureLookAgainMs;
+    EXPECT_EQ(use("later.png", true, true), "!! Couldn't load texture `later.png'~\n") << "a file appeared";
+    FakeInput::now() += textureLookAgainMs;
+    EXPECT_EQ(use("later.png", true, true), "");
+    ASSERT_EQ(std::remove((dir + "/later.png").c_str()), 0);
+    FakeInput::now() += textureLookAgainMs;
+    EXPECT_EQ(use("later.png", true, true), "!! Couldn't load texture `later.png'~\n") << "the file went";
+
     solidPng(dir + "/later.png", 2, 2, 1, 2, 3);
+    FakeInput::now() += textureLookAgainMs;
     TextureRecord* record = nullptr;
     std::string printed = use("later.png", true, true, &record);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(printed, creationLines(record));
 }
 
-TEST_F(TextureCache, JoinedPathIsCutTo199Characters) {
-    std::string base = makeFixtureDirectory();
-    // A directory name that makes base/<dir>/x.png exactly 199 characters.
-    std::string dir = base + "/" + std::string(199 - base.size() - 2 - 5, 'd');
-    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-    ASSERT_EQ((dir + "/x.png").size(), 199u);
-    solidPng(dir + "/x.png", 2, 2, 1, 2, 3);
-    // The cut form of dir/cut1234.png is dir/cut12: a file of that name proves
-    // where the cut fell.
-    solidPng(dir + "/cut12", 2, 2, 4, 5, 6);
-    textureSearchPaths = {dir};
+// Whatever takes a picture's place that is not a regular file is passed
+// over at once, and the next directory's picture is used.
+TEST_F(TextureCache, FifoDeviceAndDirectoryArePassedOver) {
+    std::string odd = makeFixtureDirectory(), good = makeFixtureDirectory();
+    ASSERT_EQ(mkfifo((odd + "/pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (odd + "/zero.png").c_str()), 0);
+    ASSERT_EQ(mkdir((odd + "/folder.png").c_str(), 0700), 0);
+    textureSearchPaths = {odd, good};
+    for (const char* name : {"pipe.png", "zero.png", "folder.png"}) {
+        solidPng(good + "/" + name, 2, 2, 1, 2, 3);
+        TextureRecord* record = nullptr;
+        std::string printed = use(name, true, true, &record);
+        ASSERT_NE(record, nullptr) << name << ": " << printed;
+        EXPECT_EQ(record->path, good + "/" + name);
+    }
+}
 
-    TextureRecord* exact = nullptr;
-    use("x.png", true, true, &exact);
-    ASSERT_NE(exact, nullptr);
-    EXPECT_EQ(exact->path, dir + "/x.png");
-
-    TextureRecord* cut = nullptr;
-    std::string printed = use("cut1234.png", true, true, &cut);
-    ASSERT_NE(cut, nullptr) << printed;
-    EXPECT_EQ(cut->name, "cut1234.png");
-    EXPECT_EQ(cut->path, dir + "/cut12");
-    EXPECT_EQ(cut->pixels[0], 4);
+// Paths are joined in full, however deep the directory; one longer than
+// the system allows is passed over, never cut into another file's name.
+TEST_F(TextureCache, JoinedPathsAreNeverCut) {
+    std::string dir = makeFixtureDirectory();
+    for (int level = 0; level < 3; ++level) {
+        dir += "/" + std::string(100, 'd');
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    }
+    ASSERT_GT((dir + "/deep.png").size(), 300u);
+    solidPng(dir + "/deep.png", 2, 2, 4, 5, 6);
+    const std::string tooLong = dir + "/" + std::string(PATH_MAX, 'x');
+    textureSearchPaths = {tooLong, dir};
+    TextureRecord* record = nullptr;
+    use("deep.png", true, true, &record);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->path, dir + "/deep.png");
+    EXPECT_EQ(record->pixels[0], 4);
 }
 
 TEST_F(TextureCache, TgaComesThroughPremultiplied) {

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -131,9 +130,14 @@ std::vector<DecodeCase> decodeCases() {
         {"16-bit indices into the map", mapped(1, 1, 1, 16, 0, 2, 24).bytes() + Bytes{1, 2, 3, 4, 5, 6} +
                                             Bytes{1, 0},
          4, 1, 1, {6, 5, 4, 255}},
-        {"true-colour type with a colour map looks values up",
-         mapped(2, 2, 1, 8, 0, 2, 24).bytes() + Bytes{1, 2, 3, 4, 5, 6} + Bytes{1, 0}, 4, 2, 1,
-         {6, 5, 4, 255, 3, 2, 1, 255}},
+        {"true colour with an unused colour map reads its values as colours",
+         mapped(2, 2, 1, 24, 0, 2, 24).bytes() + Bytes{1, 2, 3, 4, 5, 6} + Bytes{10, 20, 30, 40, 50, 60}, 4, 2, 1,
+         {30, 20, 10, 255, 60, 50, 40, 255}},
+        {"run-length true colour with an unused colour map",
+         mapped(10, 3, 1, 24, 0, 1, 32).bytes() + Bytes{9, 9, 9, 9} + Bytes{0x82, 10, 20, 30}, 4, 3, 1,
+         times({30, 20, 10, 255}, 3)},
+        {"an unused map of entries no mapped file could have is skipped all the same",
+         mapped(2, 1, 1, 24, 0, 2, 8).bytes() + Bytes{7, 7} + Bytes{10, 20, 30}, 4, 1, 1, {30, 20, 10, 255}},
         {"8-bit grey shows grey", header(3, 2, 1, 8).bytes() + Bytes{77, 200}, 4, 2, 1,
          {77, 77, 77, 255, 200, 200, 200, 255}},
         {"16-bit grey is a grey byte and a premultiplied alpha byte",
@@ -206,6 +210,12 @@ TEST_P(TgaDecodes, GivesExpectedPixels) {
     EXPECT_EQ(d.width, c.width);
     EXPECT_EQ(d.height, c.height);
     EXPECT_EQ(d.pixels, c.expected);
+
+    // The bytes in memory give the same picture as the file.
+    int width = -7, height = -7;
+    std::unique_ptr<unsigned char[]> inMemory(readTgaData(c.file.data(), c.file.size(), width, height, c.components));
+    ASSERT_NE(inMemory, nullptr);
+    EXPECT_EQ(Bytes(inMemory.get(), inMemory.get() + c.expected.size()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TgaDecodes, ::testing::ValuesIn(decodeCases()),
@@ -299,24 +309,51 @@ TEST(Tga, SuccessLeavesTheLastErrorAlone) {
     EXPECT_EQ(tgaLastError, TGA_SHORT_MAP);
 }
 
-// A stream that cannot seek: the image ID cannot be skipped.
-TEST(Tga, UnseekableImageIdIsCode4) {
-    std::string fifo = caseDirectory() + "/pipe.tga";
+// Whatever takes the file's place that is not a regular file is refused at
+// once, before a byte is read: a FIFO without a writer would block for ever
+// and a link to /dev/zero would never end.
+TEST(Tga, FifoDeviceAndDirectoryAreRefusedAtOnce) {
+    std::string fifo = caseDirectory() + "/pipe.tga", zero = caseDirectory() + "/zero.tga",
+                folder = caseDirectory() + "/folder.tga";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    TgaHeader h = header(2, 1, 1, 24);
-    h.idLength = 4;
-    Bytes file = h.bytes() + Bytes{0, 0, 0, 0, 1, 2, 3};
-    std::thread writer([&] {
-        std::ofstream out(fifo, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    });
-    int w = -7, hgt = -7;
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const std::string& path : {fifo, zero, folder}) {
+        int w = -7, h = -7;
+        tgaLastError = 0;
+        EXPECT_EQ(readTga(path.c_str(), w, h, 4), nullptr) << path;
+        EXPECT_EQ(tgaLastError, TGA_CANNOT_OPEN) << path;
+    }
+}
+
+TEST(Tga, FileLongerThanTheLimitIsRefused) {
+    std::string path = caseDirectory() + "/long.tga";
+    {
+        std::ofstream out(path, std::ios::binary);
+        Bytes head = header(2, 1, 1, 24).bytes() + Bytes{1, 2, 3};
+        out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    }
+    // Sparse: the length without the writing.
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(tgaMaxFileBytes) + 1), 0);
+    int w = -7, h = -7;
     tgaLastError = 0;
-    unsigned char* out = readTga(fifo.c_str(), w, hgt, 4);
-    writer.join();
-    EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(tgaLastError, TGA_ID_SKIP_FAILED);
-    delete[] out;
+    EXPECT_EQ(readTga(path.c_str(), w, h, 4), nullptr);
+    EXPECT_EQ(tgaLastError, TGA_FILE_TOO_LARGE);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(tgaMaxFileBytes)), 0);
+    Decoded d;
+    std::unique_ptr<unsigned char[]> out(readTga(path.c_str(), d.width, d.height, 4));
+    ASSERT_NE(out, nullptr) << "refused with code " << tgaLastError;
+    EXPECT_EQ(Bytes(out.get(), out.get() + 4), (Bytes{3, 2, 1, 255}));
+}
+
+// An image ID longer than the file leaves no data: the picture reads as if
+// its pixels were cut off.
+TEST(Tga, ImageIdPastTheEndLeavesNoPixelData) {
+    TgaHeader h = header(2, 1, 1, 24);
+    h.idLength = 40;
+    Decoded d = decode(h.bytes() + Bytes{1, 2, 3}, 4);
+    ASSERT_TRUE(d.ok) << "refused with code " << tgaLastError;
+    EXPECT_EQ(d.pixels, opaqueBlack);
 }
 
 // Large pictures up to the cap are read, whatever their shape: a header and

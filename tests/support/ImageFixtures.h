@@ -29,7 +29,8 @@ Bytes readBytes(const std::string& path);
 // chunk making that many leading entries half transparent.
 void writePng(const std::string& path, int width, int height, int colourType, const Bytes& samples,
               const Bytes& palette = {}, int transparentEntries = 0);
-// JPEG with 1 (grey) or 3 (RGB) components, top row first, best quality.
+// JPEG with 1 (grey), 3 (RGB) or 4 (CMYK) components, top row first, best
+// quality.
 void writeJpeg(const std::string& path, int width, int height, int components, const Bytes& samples);
 
 // A BMP's file header and 40-byte info header, for a file in which

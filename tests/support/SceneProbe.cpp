@@ -41,6 +41,8 @@ bool isGroundColour(const int rgb[3]) { return rgb[1] > rgb[0] + 20 && rgb[1] > 
 TexturesHidden::TexturesHidden() {
     cache.swap(textureCache);
     paths.swap(textureSearchPaths);
+    // Names that failed before are looked for at once, not a second later.
+    forgetTextureFailures();
 }
 
 TexturesHidden::~TexturesHidden() {
@@ -48,6 +50,8 @@ TexturesHidden::~TexturesHidden() {
     cache.insert(cache.end(), textureCache.begin(), textureCache.end());
     cache.swap(textureCache);
     paths.swap(textureSearchPaths);
+    // What failed without the directories may load with them.
+    forgetTextureFailures();
 }
 
 void drawQuietly(ViewHarness& harness) {
