@@ -8,6 +8,7 @@
 #include "render/DayLight.h"
 #include "render/DrawWorld.h"
 #include "render/Sky.h"
+#include "render/GLCapability.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 #include "render/SwapInterval.h"
@@ -218,6 +219,8 @@ void TownViewWidget::draw() {
         syncSwapsToRefresh(true);
         context_valid(1);
     }
+    // What the display's OpenGL offers is known before the first shader call.
+    checkOpenGLOnce();
 
     context.defaultProgram = shader.program();
 

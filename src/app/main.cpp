@@ -1,10 +1,12 @@
 // Plexton: an animated 3-D town in one window.
+#include "app/ClosedOutput.h"
 #include "app/CommandLine.h"
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
 #include "app/TownReload.h"
 #include "app/ViewNotes.h"
+#include "render/GLCapability.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -14,6 +16,7 @@
 int main(int argc, char** argv) {
     // Diagnostics should reach a pipe line by line, as they do a terminal.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    keepRunningWhenOutputCloses();
 
     StartOptions options;
     std::string text;
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
         std::fputs(problems.c_str(), stderr);
         return 2;
     }
+    if (!openGLContextWorksOrSaysWhy()) return 1;
     Program program = startProgram(std::move(town), options.samples.value_or(defaultSamples));
     applyStartOptions(options, *program.panel);
     // show(argc, argv) applies what the toolkit's own options asked for;

@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -24,7 +25,11 @@ ClockSource clockSource = steadyMilliseconds;
 KeySource keySource = toolkitKeyDown;
 bool keysAreOurs = true;
 AlertHandler alertHandler = toolkitAlert;
-std::vector<std::string> pendingAlerts;
+struct PendingAlert {
+    std::string text;
+    std::string note;
+};
+std::vector<PendingAlert> pendingAlerts;
 
 } // namespace
 
@@ -37,16 +42,32 @@ void setKeySource(KeySource source) { keySource = source ? source : toolkitKeyDo
 void setKeyboardFocused(bool focused) { keysAreOurs = focused; }
 bool keyboardFocused() { return keysAreOurs; }
 
-void raiseAlert(const char* text) { pendingAlerts.emplace_back(text); }
+void raiseAlert(const char* text, const char* note) { pendingAlerts.push_back({text, note ? note : ""}); }
 
 bool alertsPending() { return !pendingAlerts.empty(); }
 
 void showPendingAlerts() {
     // Taken out first: a handler that runs an event loop may draw a frame
     // that queues more, and those wait for the next round.
-    std::vector<std::string> shown;
+    std::vector<PendingAlert> shown;
     shown.swap(pendingAlerts);
-    for (const std::string& text : shown) alertHandler(text.c_str());
+    if (shown.empty()) return;
+    // One dialog for all: each different text in the order raised, then
+    // each different note once.
+    std::string dialog;
+    std::vector<std::string> notes;
+    std::vector<std::string> texts;
+    for (const PendingAlert& alert : shown) {
+        // Places that say the same thing say it once.
+        if (std::find(texts.begin(), texts.end(), alert.text) != texts.end()) continue;
+        texts.push_back(alert.text);
+        if (!dialog.empty()) dialog += "\n";
+        dialog += alert.text;
+        if (!alert.note.empty() && std::find(notes.begin(), notes.end(), alert.note) == notes.end())
+            notes.push_back(alert.note);
+    }
+    for (const std::string& note : notes) dialog += "\n\n" + note;
+    alertHandler(dialog.c_str());
 }
 
 void setAlertHandler(AlertHandler handler) { alertHandler = handler ? handler : toolkitAlert; }

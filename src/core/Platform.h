@@ -23,9 +23,12 @@ bool keyboardFocused();
 
 // Alerts raised while drawing are queued and shown once the frame is done:
 // a modal box opened inside a draw runs a nested event loop that would draw
-// again over a half-finished frame.
-void raiseAlert(const char* text);
-// Shows and forgets every queued alert through the alert handler.
+// again over a half-finished frame. A note, when given, goes at the end of
+// the dialog, once however many alerts bring the same one.
+void raiseAlert(const char* text, const char* note = nullptr);
+// Shows and forgets every queued alert through the alert handler, all in
+// one dialog: the texts one after another (a text raised twice shown once),
+// then the notes.
 void showPendingAlerts();
 bool alertsPending();
 using AlertHandler = void (*)(const char* text);

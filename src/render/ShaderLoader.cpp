@@ -2,25 +2,62 @@
 
 #include "core/Platform.h"
 #include "render/GL.h"
+#include "render/GLCapability.h"
+#include "render/RegularFile.h"
 #include "render/SearchPaths.h"
 
 #include <cstdio>
-#include <fstream>
 
 bool readShaderLines(const std::string& path, std::vector<std::string>& lines) {
     lines.clear();
-    std::ifstream file(path);
-    if (!file.is_open()) return false;
-    std::string line;
-    while (std::getline(file, line)) lines.push_back(line);
+    std::vector<unsigned char> bytes;
+    FileRead read = readRegularFile(path.c_str(), bytes, maxShaderFileBytes);
+    if (read == FileRead::tooLarge)
+        std::printf("!! Shader file `%s' is larger than %zu kB: not read\n", path.c_str(), maxShaderFileBytes >> 10);
+    if (read != FileRead::ok) return false;
+    // Lines as getline gives them: split at line feeds, a last line without
+    // one kept, nothing for the end of the file itself.
+    std::string::size_type start = 0;
+    const std::string text(bytes.begin(), bytes.end());
+    while (start < text.size()) {
+        std::string::size_type end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
     return true;
 }
 
-bool findShaderLines(const char* name, std::vector<std::string>& lines) {
-    if (readShaderLines(name, lines)) return true;
-    for (const std::string& directory : shaderSearchPaths)
-        if (readShaderLines(directory + "/" + name, lines)) return true;
+bool findShaderLines(const char* name, std::vector<std::string>& lines, std::string* foundAt) {
+    if (readShaderLines(name, lines)) {
+        if (foundAt) *foundAt = name;
+        return true;
+    }
+    for (const std::string& directory : shaderSearchPaths) {
+        const std::string path = directory + "/" + name;
+        if (readShaderLines(path, lines)) {
+            if (foundAt) *foundAt = path;
+            return true;
+        }
+    }
     return false;
+}
+
+std::string shaderFoldersNote() {
+    // Folder names can be long: a few to a line keeps the dialog narrower
+    // than the screen.
+    const std::string::size_type lineLength = 90;
+    std::string note = "Shader files are looked for in the working directory, then in:";
+    std::string line = "   ";
+    for (size_t i = 0; i < shaderSearchPaths.size(); ++i) {
+        const std::string item = " " + shaderSearchPaths[i] + (i + 1 < shaderSearchPaths.size() ? "," : ".");
+        if (line.size() > 3 && line.size() + item.size() > lineLength) {
+            note += "\n" + line;
+            line = "   ";
+        }
+        line += item;
+    }
+    return note + "\n" + line;
 }
 
 void stripLineComments(std::vector<std::string>& lines) {
@@ -75,17 +112,37 @@ bool programLinkFailed(unsigned int program) {
     return reportFailure(program, GL_LINK_STATUS, glGetProgramivCall, glGetProgramInfoLogCall);
 }
 
-unsigned int loadShaderPair(const char* vertexFile, const char* fragmentFile, const char** errorText) {
+namespace {
+
+// Why a file of the pair could not be used, in a line of its own.
+std::string missingOrEmpty(const char* name, bool found, const std::string& foundAt) {
+    if (!found) return std::string(name) + " was not found.";
+    if (foundAt == name) return std::string(name) + " is empty (in the working directory).";
+    return std::string(name) + " is empty (" + foundAt + ").";
+}
+
+} // namespace
+
+unsigned int loadShaderPair(const char* vertexFile, const char* fragmentFile, const char** errorText,
+                            std::string* detail) {
     *errorText = nullptr;
+    std::string unused;
+    std::string& why = detail ? *detail : unused;
+    why.clear();
     // Both files are read before any GL object exists, so a missing file
     // leaves nothing behind.
     std::vector<std::string> vertexLines, fragmentLines;
-    if (!findShaderLines(vertexFile, vertexLines) || vertexLines.empty()) {
+    std::string vertexPath, fragmentPath;
+    bool found = findShaderLines(vertexFile, vertexLines, &vertexPath);
+    if (!found || vertexLines.empty()) {
         *errorText = "Couldn't open vertex program file!";
+        why = missingOrEmpty(vertexFile, found, vertexPath);
         return 0;
     }
-    if (!findShaderLines(fragmentFile, fragmentLines) || fragmentLines.empty()) {
+    found = findShaderLines(fragmentFile, fragmentLines, &fragmentPath);
+    if (!found || fragmentLines.empty()) {
         *errorText = "Couldn't open fragment program file!";
+        why = missingOrEmpty(fragmentFile, found, fragmentPath);
         return 0;
     }
     stripLineComments(vertexLines);
@@ -96,10 +153,12 @@ unsigned int loadShaderPair(const char* vertexFile, const char* fragmentFile, co
     GLuint fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
     if (compileFailed(vertexShader, vertexLines)) {
         *errorText = "Could not compile vertex program";
+        why = vertexPath + " does not compile; the compiler's log is on standard output.";
         return 0;
     }
     if (compileFailed(fragmentShader, fragmentLines)) {
         *errorText = "Could not compile fragment program";
+        why = fragmentPath + " does not compile; the compiler's log is on standard output.";
         return 0;
     }
     glAttachShader(program, vertexShader);
@@ -107,6 +166,7 @@ unsigned int loadShaderPair(const char* vertexFile, const char* fragmentFile, co
     glLinkProgram(program);
     if (programLinkFailed(program)) {
         *errorText = "Shaders failed to link!";
+        why = vertexPath + " and " + fragmentPath + " do not link; the log is on standard output.";
         return 0;
     }
     std::printf("%s and %s loaded and linked successfully.\n", vertexFile, fragmentFile);
@@ -121,12 +181,16 @@ ShaderPair::ShaderPair(const char* vertexFile, const char* fragmentFile, const c
 unsigned int ShaderPair::program() {
     if (attempted) return loaded;
     attempted = true;
+    // Without shaders on this display one alert has said so for all.
+    if (!shadersAvailable()) return 0;
     const char* error = nullptr;
-    loaded = loadShaderPair(vertexFile, fragmentFile, &error);
+    std::string detail;
+    loaded = loadShaderPair(vertexFile, fragmentFile, &error, &detail);
     if (loaded == 0) {
         std::string text = alertHeading;
         if (alertGivesReason && error) text += error;
-        raiseAlert(text.c_str());
+        if (!detail.empty()) text += "\n    " + detail;
+        raiseAlert(text.c_str(), shaderFoldersNote().c_str());
     }
     return loaded;
 }

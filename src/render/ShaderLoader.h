@@ -1,17 +1,31 @@
 // Builds a linked GLSL program from a vertex and a fragment shader file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-// Returns the program id, or 0 with errorText set to a static reason.
+// Returns the program id, or 0 with errorText set to a static reason and,
+// when given, detail to a line naming the file and what went wrong with it.
 // Needs a current GL context; the new program is not made current.
-unsigned int loadShaderPair(const char* vertexFile, const char* fragmentFile, const char** errorText);
+unsigned int loadShaderPair(const char* vertexFile, const char* fragmentFile, const char** errorText,
+                            std::string* detail = nullptr);
+
+// Shader files longer than this are not read: the town's are a few
+// kilobytes, and a file of hundreds of megabytes (or a link to a device
+// that never ends) must not be read into memory.
+const std::size_t maxShaderFileBytes = 1u << 20;
 
 // Looks for the file in the working directory, then in each shader search
-// directory. The first file that opens is used, even when it is empty.
-bool findShaderLines(const char* name, std::vector<std::string>& lines);
+// directory. The first file that opens is used, even when it is empty; only
+// regular files open, none longer than maxShaderFileBytes. foundAt, when
+// given, receives the path used.
+bool findShaderLines(const char* name, std::vector<std::string>& lines, std::string* foundAt = nullptr);
+// False when the path is not a regular file, cannot be read or is too long
+// (which is said on standard output).
 bool readShaderLines(const std::string& path, std::vector<std::string>& lines);
+// The folders shader files are looked for in, as a sentence for an alert.
+std::string shaderFoldersNote();
 // The lines reach the compiler joined with nothing between them, so a line
 // comment would swallow everything after it.
 void stripLineComments(std::vector<std::string>& lines);
@@ -19,9 +33,12 @@ bool shaderCompileFailed(unsigned int shader);
 bool programLinkFailed(unsigned int program);
 
 // A shader pair loaded at its first use and kept. A failed load raises one
-// alert, the heading followed by the loader's reason unless told otherwise,
-// and is never tried again. Each place that draws with a pair keeps its own,
-// so each alerts once with its own heading.
+// alert: the heading followed by the loader's reason unless told otherwise,
+// then a line naming the file and what went wrong, with the folders
+// searched as the alert's note. It is never tried again. Each place that
+// draws with a pair keeps its own heading; the alerts raised in one frame
+// are shown together in one dialog. On a display without shaders the pair
+// gives up without an alert of its own.
 class ShaderPair {
 public:
     ShaderPair(const char* vertexFile, const char* fragmentFile, const char* alertHeading, bool alertGivesReason = true);

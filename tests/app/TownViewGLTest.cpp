@@ -396,7 +396,7 @@ TEST_F(TownView, MissingShaderPairAlertsOnceAfterTheFrame) {
     EXPECT_TRUE(alertsPending());
     runEventLoopBriefly();
     ASSERT_EQ(capturedAlerts().size(), 1u);
-    EXPECT_EQ(capturedAlerts()[0], "Can't travel in time: Couldn't open vertex program file!");
+    EXPECT_EQ(alertHeading(capturedAlerts()[0]), "Can't travel in time: Couldn't open vertex program file!");
 
     harness.drawFrame();
     runEventLoopBriefly();

@@ -441,7 +441,7 @@ void expectOneAlertAfterDrawing(const std::string& expected) {
     EXPECT_TRUE(alertsPending());
     showPendingAlerts();
     ASSERT_EQ(capturedAlerts().size(), 1u) << printed;
-    EXPECT_EQ(capturedAlerts()[0], expected);
+    EXPECT_EQ(alertHeading(capturedAlerts()[0]), expected);
     GLint program = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     EXPECT_EQ(program, 0);

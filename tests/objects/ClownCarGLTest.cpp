@@ -215,7 +215,7 @@ TEST_F(ClownCarView, AMissingOrBrokenPairAlertsOnceAndTheCarsAreStillDrawn) {
         EXPECT_TRUE(capturedAlerts().empty()) << c.what;
         showPendingAlerts();
         ASSERT_EQ(capturedAlerts().size(), 1u) << c.what;
-        EXPECT_EQ(capturedAlerts()[0], c.alert);
+        EXPECT_EQ(alertHeading(capturedAlerts()[0]), c.alert);
         EXPECT_EQ(ClownCar::shader.loadedProgram(), 0u);
 
         auto pixels = harness.readPixels();

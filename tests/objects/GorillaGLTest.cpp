@@ -170,7 +170,7 @@ TEST_F(GorillaView, AMissingOrBrokenPairAlertsOnceAndThePictureStillShows) {
         EXPECT_TRUE(capturedAlerts().empty()) << c.what;
         showPendingAlerts();
         ASSERT_EQ(capturedAlerts().size(), 1u) << c.what;
-        EXPECT_EQ(capturedAlerts()[0], c.alert);
+        EXPECT_EQ(alertHeading(capturedAlerts()[0]), c.alert);
 
         auto pixels = harness.readPixels();
         for (float x : {-30.0f, 30.0f}) {

@@ -189,7 +189,7 @@ TEST_F(ParticleView, AMissingOrBrokenPairAlertsOnceAndParticlesStillShow) {
         EXPECT_TRUE(capturedAlerts().empty()) << c.what;
         showPendingAlerts();
         ASSERT_EQ(capturedAlerts().size(), 1u) << c.what;
-        EXPECT_EQ(capturedAlerts()[0], c.alert);
+        EXPECT_EQ(alertHeading(capturedAlerts()[0]), c.alert);
 
         auto pixels = harness.readPixels();
         for (float x : {-1.0f, 1.0f}) {

@@ -310,7 +310,7 @@ TEST_F(Trees, BillboardShaderFailureAlertsOnceAndTheTreesStillDraw) {
         });
         showPendingAlerts();
         ASSERT_EQ(capturedAlerts().size(), 1u) << c.name;
-        EXPECT_EQ(capturedAlerts()[0], "Can't Load Particle Shader:") << c.name;
+        EXPECT_EQ(alertHeading(capturedAlerts()[0]), "Can't Load Particle Shader:") << c.name;
 
         auto pixels = harness->readPixels();
         int rgb[3];

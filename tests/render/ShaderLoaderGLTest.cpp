@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -226,7 +227,7 @@ TEST_F(ShaderLoader, PairLoadsOnceAndAlertsOnceWithItsOwnHeading) {
             EXPECT_EQ(first, 0u) << c.name;
             EXPECT_EQ(printed, "") << c.name;
             ASSERT_EQ(capturedAlerts().size(), 1u) << c.name;
-            EXPECT_EQ(capturedAlerts()[0], c.alert) << c.name;
+            EXPECT_EQ(alertHeading(capturedAlerts()[0]), c.alert) << c.name;
         } else {
             EXPECT_NE(first, 0u) << c.name;
             EXPECT_EQ(printed, "a.vert and a.frag loaded and linked successfully.\n") << c.name;
@@ -299,6 +300,71 @@ TEST_F(ShaderLoader, TimeShiftUniformsSetTheHourAndShading) {
     none.setHour(3);
     none.setShading(surface, cool);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace
+
+namespace {
+
+// Pairs that fail in one frame come as one dialog: each place's heading
+// line, a line naming the file and what is wrong with it (a place saying
+// what another said is not repeated), and the folders searched once at the
+// end.
+TEST_F(ShaderLoader, FailuresOfOneFrameShowAsOneDialogNamingFilesAndFolders) {
+    write(root / "first" / "a.vert", vertexSource);
+    write(root / "first" / "a.frag", fragmentSource);
+    write(root / "second" / "bad.frag", "void main() { this is not GLSL }\n");
+    write(root / "work" / "empty.vert", "");
+    // Short names, as the program's own first places are.
+    shaderSearchPaths = {"../first", "../second"};
+    captureAlerts();
+    ShaderPair missing("gone.vert", "a.frag", "Can't travel in time: ");
+    ShaderPair broken("a.vert", "bad.frag", "Shop sign: ");
+    ShaderPair empty("empty.vert", "a.frag", "Can't Load Particle Shader:", false);
+    ShaderPair fine("a.vert", "a.frag", "Never shown: ");
+    ShaderPair sameAgain("gone.vert", "a.frag", "Can't travel in time: ");
+    captureStdout([&] {
+        for (ShaderPair* pair : {&missing, &broken, &empty, &fine, &sameAgain}) pair->program();
+    });
+    showPendingAlerts();
+    ASSERT_EQ(capturedAlerts().size(), 1u);
+    const std::string folders = "Shader files are looked for in the working directory, then in:\n"
+                                "    ../first, ../second.";
+    EXPECT_EQ(capturedAlerts()[0], "Can't travel in time: Couldn't open vertex program file!\n"
+                                   "    gone.vert was not found.\n"
+                                   "Shop sign: Could not compile fragment program\n"
+                                   "    ../second/bad.frag does not compile; the compiler's log is on standard output.\n"
+                                   "Can't Load Particle Shader:\n"
+                                   "    empty.vert is empty (in the working directory).\n\n" +
+                                       folders);
+}
+
+// Only regular files are shader files: a FIFO, a link to /dev/zero or a
+// directory of the name is passed over at once, and one longer than the
+// limit is not read.
+TEST_F(ShaderLoader, OnlyRegularFilesOfAtMostTheLimitAreRead) {
+    write(root / "second" / "a.vert", vertexSource);
+    write(root / "second" / "a.frag", fragmentSource);
+    ASSERT_EQ(mkfifo((root / "work" / "a.vert").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root / "work" / "a.frag");
+    fs::create_directory(root / "first" / "a.vert");
+    const char* error = "untouched";
+    std::string printed;
+    EXPECT_NE(load("a.vert", "a.frag", &error, &printed), 0u) << printed;
+    EXPECT_EQ(error, nullptr);
+
+    write(root / "first" / "long.vert", vertexSource);
+    fs::resize_file(root / "first" / "long.vert", maxShaderFileBytes + 1);
+    write(root / "second" / "long.vert", vertexSource);
+    std::vector<std::string> lines;
+    std::string foundAt;
+    printed = captureStdout([&] { EXPECT_TRUE(findShaderLines("long.vert", lines, &foundAt)); });
+    EXPECT_EQ(foundAt, (root / "second" / "long.vert").string());
+    EXPECT_EQ(printed, "!! Shader file `" + (root / "first" / "long.vert").string() +
+                           "' is larger than 1024 kB: not read\n");
+    fs::resize_file(root / "first" / "long.vert", maxShaderFileBytes);
+    captureStdout([&] { EXPECT_TRUE(findShaderLines("long.vert", lines, &foundAt)); });
+    EXPECT_EQ(foundAt, (root / "first" / "long.vert").string()) << "a file of exactly the limit is read";
 }
 
 } // namespace

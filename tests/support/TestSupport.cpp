@@ -106,6 +106,8 @@ std::vector<std::string>& capturedAlerts() {
     return alerts;
 }
 
+std::string alertHeading(const std::string& alert) { return alert.substr(0, alert.find('\n')); }
+
 void captureAlerts() {
     capturedAlerts().clear();
     setAlertHandler(recordAlert);

@@ -28,6 +28,9 @@ void ensureGLContext();
 // of opening a dialog.
 std::vector<std::string>& capturedAlerts();
 void captureAlerts(); // installs the capturing handler and clears the list
+// The first line of an alert: the heading and the reason of the place that
+// raised it, before the line naming the file and the dialog's notes.
+std::string alertHeading(const std::string& alert);
 
 // A real main window around an empty world. Objects added to worldObjects
 // are drawn through the view's own draw, seen from a fly camera the test
