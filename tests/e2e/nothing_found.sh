@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Started where no texture or shader can be found, neither from the working
-# directory nor beside the program: one alert for each place
-# that loads a shader pair, each shown after a frame and closed by a real
-# click, the "!! Couldn't load texture" lines, and the town still drawn,
-# untextured and unshaded, without a crash.
+# directory nor beside the program: one dialog at start for every place that
+# loads a shader pair (one line of it each), shown after a frame and closed
+# by a real click, no other dialog after it, one "!! Couldn't load texture"
+# line for each picture, and the town still drawn, untextured and unshaded,
+# without a crash.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,8 +23,9 @@ cd "$work/empty"
 start_plexton "$log" "$work/alone/bin/plexton" --town "$build/town.toml"
 
 # The view, the shops' sign, the bunker, the cars, the billboard trees, the
-# gorilla and the fountains each load a pair of their own.
-expected_alerts=7
+# gorilla and the fountains each load a pair of their own: their alerts come
+# as one dialog.
+expected_alerts=1
 alerts=0
 quiet=0
 while [ "$quiet" -lt 40 ]; do
@@ -39,6 +41,12 @@ while [ "$quiet" -lt 40 ]; do
   echo "alert $alerts: window $alert"
   [ "$alerts" -le "$expected_alerts" ] || fail "more than $expected_alerts alerts"
   shot "$work/with-alert-$alerts.png"
+  # Five different things to say for the seven places (three say the same),
+  # each a heading line and a line naming its file, and the folders
+  # searched: a dialog far taller than one alert of one line.
+  height=$(xwininfo -id "$alert" | awk '/Height:/ { print $2 }')
+  echo "dialog height: $height"
+  [ "$height" -gt 250 ] || fail "the dialog is $height pixels tall: not every place is in it"
   # The alert's Close button sits in its lower right corner; the box is as
   # wide as its text.
   size=$(xwininfo -id "$alert" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
@@ -57,7 +65,8 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended"
 for image in brick006.png brick6garagedoor.png roof1.jpg storefrontBM.png storefrontCV.png storeBM.png \
   storeCV.png crossnrm.jpg monkeyFace.jpg powerplant.png asphalt2.png metal003.png ground.png tree4.tga \
   Particle.bmp gorillaClean.tga; do
-  grep -qx "!! Couldn't load texture \`$image'~" "$log" || fail "no \"Couldn't load texture\" line for $image"
+  count=$(grep -cx "!! Couldn't load texture \`$image'~" "$log" || true)
+  [ "$count" = 1 ] || fail "$count \"Couldn't load texture\" lines for $image, expected one"
 done
 grep -q "^Created texture" "$log" && fail "a texture was found in an empty directory"
 
