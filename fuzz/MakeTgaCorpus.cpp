@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
         {"regression-huge-area-header-only", header(2, 65535, 65535, 32, 8)},
         {"regression-rle-run-past-end", header(10, 2, 1, 24, 0) + Bytes{0xFF} + counting(3) + Bytes{0x7F}},
         {"regression-depth-40", header(2, 2, 1, 40, 0) + counting(10)},
+        {"regression-unused-map-of-40-bit-entries", header(2, 1, 1, 24, 0, 1, 0, 2, 40) + counting(10) + counting(3)},
     };
     for (const Seed& seed : seeds) {
         std::string path = dir + "/" + seed.name + ".tga";

@@ -5,24 +5,9 @@
 // away from them.
 #pragma once
 
+#include "render/ImageData.h"
+
 #include <cstddef>
-
-// Image type codes, from the file name's extension (case does not matter).
-enum ImageType {
-    IMAGE_TGA = 0,
-    IMAGE_BMP = 1,
-    IMAGE_GIF = 2,
-    IMAGE_PNG = 3,
-    IMAGE_JPEG = 4,
-    IMAGE_JPG = 5,
-};
-
-// What becomes of a picture's alpha channel. An object that blends keeps it,
-// with the colours premultiplied by it (it blends with GL_ONE,
-// GL_ONE_MINUS_SRC_ALPHA); an object that does not blend gets the colours
-// as stored and alpha 255 everywhere. TGA pictures always come
-// premultiplied with their alpha, whichever is asked.
-enum class ImageAlpha { dropped, premultiplied };
 
 // The type code of a file name, or -1 (with a message) when its extension is
 // missing or not one of .tga, .bmp, .gif, .png, .jpeg and .jpg.
@@ -42,12 +27,6 @@ unsigned char* loadGifImage(const char* path, int& width, int& height, ImageAlph
 unsigned char* loadPngImage(const char* path, int& width, int& height, ImageAlpha alpha = ImageAlpha::dropped);
 unsigned char* loadJpegImage(const char* path, int& width, int& height, ImageAlpha alpha = ImageAlpha::dropped);
 
-// A whole PNG, JPEG or TGA file already in memory, decoded as loadImage
-// would decode it from a file; BMP and GIF codes give null (their readers
-// need the file).
-unsigned char* decodeImageData(const unsigned char* data, std::size_t size, int typeCode, int& width, int& height,
-                               ImageAlpha alpha = ImageAlpha::dropped);
-
 // loadImage for the texture cache, which asks again for a failed name from
 // time to time. A file that failed to decode is not decoded again until its
 // size or modification time changes, and what its reader printed is not
@@ -62,16 +41,6 @@ unsigned long imageDecodeCount();
 
 // A new buffer of the same RGBA picture with its rows in reverse order.
 unsigned char* flipRows(const unsigned char* pixels, int width, int height);
-
-// Colours multiplied by alpha in place: trunc(c / 255 x a / 255 x 255), the
-// same rounding as the TGA reader's.
-void premultiplyAlpha(unsigned char* rgba, std::size_t pixelCount);
-
-// Largest decoded picture, in bytes: 4096 x 4096 RGBA, sixteen times more
-// than any image of the town. Larger pictures are refused before their
-// pixels are allocated, and beyond it no header can make the readers' size
-// arithmetic overflow.
-constexpr unsigned long long maxDecodedImageBytes = 4096ULL * 4096ULL * 4ULL;
 
 // Longest image file read: a picture at the size cap stored raw, with room
 // for its headers, palette and trailing chunks.

@@ -222,7 +222,8 @@ unsigned char* readTga(const char* path, int& width, int& height, int components
     return readTgaData(bytes.data(), bytes.size(), width, height, components);
 }
 
-unsigned char* readTgaData(const unsigned char* data, std::size_t size, int& width, int& height, int components) {
+unsigned char* readTgaData(const unsigned char* data, std::size_t size, int& width, int& height, int components,
+                           long long maxPixels) {
     if (components != 3 && components != 4) return fail(TGA_BAD_COMPONENTS);
     if (!data || size < 18) return fail(TGA_SHORT_HEADER);
     const unsigned char* raw = data;
@@ -233,7 +234,7 @@ unsigned char* readTgaData(const unsigned char* data, std::size_t size, int& wid
     if (pixelCount == 0) return fail(TGA_EMPTY);
     // Refused before anything is allocated: an 18-byte header must not be
     // able to ask for gigabytes.
-    if (pixelCount > tgaMaxPixels) return fail(TGA_TOO_LARGE);
+    if (pixelCount > tgaMaxPixels || pixelCount > maxPixels) return fail(TGA_TOO_LARGE);
     int alphaBits = header.descriptor & 0x0F;
     int origin = (header.descriptor >> 4) & 3;
 
@@ -263,11 +264,13 @@ unsigned char* readTgaData(const unsigned char* data, std::size_t size, int& wid
             map.entries = new std::uint32_t[map.length > 0 ? map.length : 1];
         }
         for (int i = 0; i < header.colourMapLength; ++i) {
+            // An unused map's entries may be of any width: they are only
+            // passed over.
             std::uint32_t entry = 0;
             for (int k = 0; k < entryBytes; ++k) {
                 int byte = reader.next();
                 if (byte < 0) return fail(TGA_SHORT_MAP);
-                entry |= static_cast<std::uint32_t>(byte) << (8 * k);
+                if (usesMap) entry |= static_cast<std::uint32_t>(byte) << (8 * k);
             }
             if (usesMap) map.entries[i] = entry;
         }

@@ -42,5 +42,7 @@ constexpr std::size_t tgaMaxFileBytes = static_cast<std::size_t>(tgaMaxPixels) *
 // TGA_CANNOT_OPEN), whole, and one longer than tgaMaxFileBytes is refused.
 unsigned char* readTga(const char* path, int& width, int& height, int components);
 
-// The same for a file's bytes already in memory.
-unsigned char* readTgaData(const unsigned char* data, std::size_t size, int& width, int& height, int components);
+// The same for a file's bytes already in memory. maxPixels lowers the area
+// cap (the fuzz target keeps its runs small with it).
+unsigned char* readTgaData(const unsigned char* data, std::size_t size, int& width, int& height, int components,
+                           long long maxPixels = tgaMaxPixels);

@@ -138,6 +138,8 @@ std::vector<DecodeCase> decodeCases() {
          times({30, 20, 10, 255}, 3)},
         {"an unused map of entries no mapped file could have is skipped all the same",
          mapped(2, 1, 1, 24, 0, 2, 8).bytes() + Bytes{7, 7} + Bytes{10, 20, 30}, 4, 1, 1, {30, 20, 10, 255}},
+        {"an unused map of entries wider than a pixel value is skipped",
+         mapped(2, 1, 1, 24, 0, 2, 40).bytes() + Bytes(10, 0xFF) + Bytes{10, 20, 30}, 4, 1, 1, {30, 20, 10, 255}},
         {"8-bit grey shows grey", header(3, 2, 1, 8).bytes() + Bytes{77, 200}, 4, 2, 1,
          {77, 77, 77, 255, 200, 200, 200, 255}},
         {"16-bit grey is a grey byte and a premultiplied alpha byte",
