@@ -25,17 +25,17 @@ template <typename Body>
 int inChildWithClosedPipe(int stream, Body body) {
     int ends[2];
     if (pipe(ends) != 0) return -1;
+    // The reader is gone before the child starts: no process holds it.
+    close(ends[0]);
     // Nothing of the test's own output is left buffered for the child.
     std::fflush(stdout);
     std::fflush(stderr);
     pid_t child = fork();
     if (child == 0) {
-        close(ends[0]); // the reader goes away
         dup2(ends[1], stream);
         close(ends[1]);
         _exit(body());
     }
-    close(ends[0]);
     close(ends[1]);
     int status = 0;
     waitpid(child, &status, 0);
