@@ -16,6 +16,7 @@ bin="$work/bin"
 mkdir -p "$bin/Textures" "$work/empty"
 cp "$build/plexton" "$bin/"
 ln -s "$build/Shaders" "$bin/Shaders"
+ln -s "$build/town.toml" "$bin/town.toml"
 for folder in signs Textures Objects; do
   mkdir "$bin/Textures/$folder"
   for file in "$build/Textures/$folder"/*; do ln -s "$file" "$bin/Textures/$folder/"; done
