@@ -106,6 +106,20 @@ void ParticleSystem::advanceParticle(Particle& particle) {
     if (particle.life < 0.0f) rebirthParticle(particle);
 }
 
+void ParticleSystem::simulateTo(uint32_t time) {
+    PlexObject::simulateTo(time);
+    uint32_t steps = (time - steppedTo) / stepMilliseconds;
+    if (steps == 0) return;
+    if (steps > mostStepsAtOnce) {
+        steppedTo = time;
+        steps = mostStepsAtOnce;
+    } else {
+        steppedTo += steps * stepMilliseconds;
+    }
+    for (uint32_t step = 0; step < steps; ++step)
+        for (int i = 0; i < particleCount; ++i) advanceParticle(particles[i]);
+}
+
 void ParticleSystem::addToBatch(const Particle& particle, float eyeX, float eyeZ, ParticleVertex* corners) const {
     // Upright square turned about the vertical to face the eye, then tilted
     // about its own X axis.
@@ -183,13 +197,10 @@ void ParticleSystem::renderAfter(DrawContext&) {
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     eyeOverGround(modelview, eyeX, eyeZ);
 
-    // Each particle is drawn as it stands, then moved: motion follows the
-    // frames drawn, not the simulated clock.
     int squares = 0;
     for (int i = 0; i < particleCount; ++i) {
-        Particle& particle = particles[i];
+        const Particle& particle = particles[i];
         if (isVisible(particle)) addToBatch(particle, eyeX, eyeZ, &batch[static_cast<size_t>(squares++) * 6]);
-        advanceParticle(particle);
     }
     if (squares > 0) drawBatch(squares, textureUniform);
 }

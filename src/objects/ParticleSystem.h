@@ -1,23 +1,26 @@
 // A fountain of small camera-facing squares that fly out of the system's
-// origin, fade, and are reborn there. Particles move once per drawn frame.
-// Each fountain is drawn as one batch of triangles: a square per particle,
-// drawn in the order of the particles.
+// origin, fade, and are reborn there. Particles move in fixed steps of
+// simulated time, so a fountain runs at the same speed whatever the frame
+// rate, follows the speed-up and stands still while the clock does; drawing
+// moves nothing. Each fountain is drawn as one batch of triangles: a square
+// per particle, drawn in the order of the particles.
 #pragma once
 
 #include "core/Color.h"
 #include "core/PlexObject.h"
 #include "render/ShaderLoader.h"
 
+#include <cstdint>
 #include <vector>
 
 struct Particle {
     unsigned char alive; // only particles with the flag set are drawn
     float life;          // 1 at birth; the square's alpha
-    float fade;          // life lost per frame, divided by 8
+    float fade;          // life lost per step, divided by 8
     ColorTriple color;
     Vec3 position; // in the system's own frame
     Vec3 velocity;
-    Vec3 drift; // added to the velocity every frame
+    Vec3 drift; // added to the velocity every step
 };
 
 // One corner of a drawn square as the fountain's batch sends it: the turn to
@@ -48,19 +51,33 @@ public:
     // allocates nothing.
     std::vector<ParticleVertex> batch;
     float slowdown = 1.0f;
+    // Simulated time up to which the particles have been stepped.
+    uint32_t steppedTo = 0;
+
+    // Simulated milliseconds per step: about one frame at 60 a second.
+    static const uint32_t stepMilliseconds = 16;
+    // Most steps taken at once; a longer jump of the clock (a fountain made
+    // while the town runs, a stalled machine) takes this many and drops the
+    // rest. Every particle has lived out at least one life by then, so the
+    // fountain looks as if it had run all along.
+    static const uint32_t mostStepsAtOnce = 256;
 
     // Takes its own copy of the colours; none at all gives white.
     ParticleSystem(std::vector<ColorTriple> colours, int upwardDrift, float tilt, int particleCount,
                    float spread = 1.0f);
     ~ParticleSystem() override;
 
+    // Steps every particle once per whole step of simulated time since the
+    // last call (the clock's wrap-around included); the part of a step left
+    // over counts towards the next call.
+    void simulateTo(uint32_t time) override;
     void renderAfter(DrawContext& context) override;
     // Round the origin, out to the farthest particle and the size of its square.
     bool reach(Vec3& centre, float& radius) const override;
 
     // A particle is drawn while alive with more than 0.3 life left.
     static bool isVisible(const Particle& particle);
-    // One frame of motion and ageing; a particle whose life falls below 0 is reborn.
+    // One step of motion and ageing; a particle whose life falls below 0 is reborn.
     void advanceParticle(Particle& particle);
     void rebirthParticle(Particle& particle);
 

@@ -39,14 +39,6 @@ Vec3 ringPoint(float heading, float radius, int k) {
     return Vec3(radius * c * sideX, radius * s, radius * c * sideZ);
 }
 
-// Three draws, blue first, each channel one of 0, 0.1, ..., 0.9.
-void randomColour() {
-    const float blue = static_cast<float>(std::rand() % 10) / 10.0f;
-    const float green = static_cast<float>(std::rand() % 10) / 10.0f;
-    const float red = static_cast<float>(std::rand() % 10) / 10.0f;
-    glColor3f(red, green, blue);
-}
-
 void finPolygon(float nx, float ny, float nz, const float vertices[][3], int count) {
     glBegin(GL_POLYGON);
     glNormal3f(nx, ny, nz);
@@ -96,6 +88,15 @@ void Train::advance(float segments) {
     if (trackPosition < 0.0f) trackPosition += n;
     ++blinkCounter;
     if (blinkCounter > 2000) blinkCounter = 0;
+    chooseWireColours();
+}
+
+void Train::chooseWireColours() {
+    for (float* colour : wireColours) {
+        colour[2] = static_cast<float>(std::rand() % 10) / 10.0f;
+        colour[1] = static_cast<float>(std::rand() % 10) / 10.0f;
+        colour[0] = static_cast<float>(std::rand() % 10) / 10.0f;
+    }
 }
 
 void Train::rebuildTrack() {
@@ -268,7 +269,7 @@ void Train::drawSaucer() {
     glTranslatef(0.0f, 0.0f, -3.0f);
     gluCylinder(filled, 5.0, 5.0, 3.0, 10, 1);
     glTranslatef(0.0f, 0.0f, -2.9f);
-    randomColour();
+    glColor3fv(wireColours[0]);
     gluCylinder(wire, 20.0, 5.0, 5.0, 10, 2);
     glTranslatef(0.0f, 0.0f, -0.1f);
     glColor3f(0.0f, 0.0f, 0.0f);
@@ -278,7 +279,7 @@ void Train::drawSaucer() {
     glTranslatef(0.0f, 0.0f, -5.0f);
     gluCylinder(filled, 5.0, 20.0, 5.0, 10, 10);
     glTranslatef(0.0f, 0.0f, -0.1f);
-    randomColour();
+    glColor3fv(wireColours[1]);
     gluCylinder(wire, 5.0, 20.0, 5.0, 10, 2);
     glTranslatef(0.0f, 0.0f, 2.5f);
     glColor3f(0.05f, 0.9f, 0.2f);
@@ -356,8 +357,8 @@ void Train::render(DrawContext& context) {
     // in the town and leaves no program current, drawn or out of sight.
     glUseProgram(0);
     // Wholly out of sight, only the light goes round with the saucer (its
-    // pool may be in sight when the saucer is not) and its colours are
-    // drawn, so the random numbers do not depend on where the eye is.
+    // pool may be in sight when the saucer is not). Its colours come from its
+    // motion steps, so the random numbers do not depend on where the eye is.
     Vec3 centre;
     float radius = 0.0f;
     float modelview[16], projection[16];
@@ -374,7 +375,6 @@ void Train::render(DrawContext& context) {
             const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
             glLightfv(GL_LIGHT2, GL_POSITION, origin);
             glPopMatrix();
-            for (int cone = 0; cone < 2; ++cone) randomColour();
         }
         return;
     }

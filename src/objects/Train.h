@@ -41,6 +41,11 @@ public:
     // little enough that the top of the view shows the horizon and the sky.
     float riderLooksDown = 10.0f;
     std::vector<TrackSample> samples;
+    // The saucer's two flashing wire cones, lower then upper (r, g, b, each
+    // one of 0, 0.1, ..., 0.9): new ones every motion step, so the saucer
+    // flashes on the simulated clock and holds still when it stops. Black
+    // until the first step, so building a saucer draws no random numbers.
+    float wireColours[2][3] = {};
 
     // The path runs through the points in order and closes on itself;
     // fewer than two points give the ring of four.
@@ -55,8 +60,10 @@ public:
     void ridePlacement(Mat4& out) override;
 
     // One motion step along the path, 0.01 segment unless told otherwise
-    // (backwards when negative).
+    // (backwards when negative), and new wire colours.
     void advance(float segments = 0.01f);
+    // Three draws from the shared generator for each cone, blue first.
+    void chooseWireColours();
     // Recomputes every sample's position, heading and tilt.
     void rebuildTrack();
     // Rebuilds the samples only when the control points or samplesPerSegment

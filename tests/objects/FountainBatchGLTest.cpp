@@ -117,8 +117,6 @@ TEST_F(FountainBatch, DrawsWhatTheSquaresOneByOneDrew) {
         for (const auto& view : views) {
             harness.lookFrom(view.eye[0], view.eye[1], view.eye[2], 0, 12, 0);
             auto empty = drawOnly(harness, nullptr);
-            // The batch moves its particles after drawing them: put them back.
-            std::copy(reference.particles.begin(), reference.particles.end(), fountain.particles);
             auto batched = drawOnly(harness, &fountain);
             auto oneByOne = drawOnly(harness, &reference);
             PictureComparison c = comparePictures(harness, empty, batched, oneByOne);

@@ -110,7 +110,7 @@ TEST_F(ParticleView, NotDrawnAtThreeTenthsOfLifeAndFadingAbove) {
     EXPECT_LT(reds[0], reds[1]);
 }
 
-TEST_F(ParticleView, AFreshSystemMovesEachParticleOnceADrawnFrame) {
+TEST_F(ParticleView, DrawnFramesMoveNothingAndEachStepOfTheClockMovesEveryParticleOnce) {
     ViewHarness harness;
     const std::vector<ColorTriple> colours{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     ParticleSystem* system = new ParticleSystem(colours, 0, 0.0f, 100);
@@ -118,19 +118,33 @@ TEST_F(ParticleView, AFreshSystemMovesEachParticleOnceADrawnFrame) {
     std::vector<Vec3> velocity;
     for (int i = 0; i < 100; ++i) velocity.push_back(system->particles[i].velocity);
 
-    system->simulateTo(5000); // the simulated clock does not move them
+    // Frames with the clock standing still: the fountain stands still.
     harness.lookFrom(0, 10, 30, 0, 10, 0);
+    auto first = (harness.drawFrame(), harness.readPixels());
+    for (int frame = 0; frame < 3; ++frame) harness.drawFrame();
+    for (int i = 0; i < 100; ++i) {
+        const Particle& p = system->particles[i];
+        ASSERT_EQ(p.life, 1.0f) << i;
+        ASSERT_EQ(p.position.x, 0.0f) << i;
+    }
+    EXPECT_EQ(harness.readPixels(), first) << "the picture changed while the clock stood still";
+
+    // Less than a step moves nothing; the step completed moves every particle once.
+    system->simulateTo(15);
+    EXPECT_EQ(system->particles[0].life, 1.0f);
+    system->simulateTo(16);
     harness.drawFrame();
+    int moved = 0;
     for (int i = 0; i < 100; ++i) {
         const Particle& p = system->particles[i];
         if (p.life == 1.0f) continue; // reborn already: fade above 0.125
+        ++moved;
         EXPECT_FLOAT_EQ(p.position.x, velocity[i].x / 500.0f) << i;
         EXPECT_FLOAT_EQ(p.position.y, velocity[i].y / 300.0f) << i;
         EXPECT_FLOAT_EQ(p.position.z, velocity[i].z / 500.0f) << i;
     }
-    int moved = 0;
-    for (int i = 0; i < 100; ++i) moved += system->particles[i].life < 1.0f;
     EXPECT_GT(moved, 50);
+    EXPECT_NE(harness.readPixels(), first);
 }
 
 TEST_F(ParticleView, SetsTheSamplerAndLeavesTheStateAsItFoundIt) {

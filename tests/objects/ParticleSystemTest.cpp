@@ -129,7 +129,7 @@ TEST(ParticleSystem, ColoursCycleThroughBirthsAndRebirths) {
     for (int k = 0; k < 5; ++k) {
         Particle& p = system.particles[which[k]];
         p.life = 0.01f;
-        p.fade = 0.01f; // one frame takes it below 0
+        p.fade = 0.01f; // one step takes it below 0
         system.advanceParticle(p);
         EXPECT_EQ(p.life, 1.0f);
         EXPECT_EQ(colourIndexOf(p), reborn[k]) << "rebirth " << k;
@@ -176,7 +176,7 @@ TEST(ParticleSystem, SpreadScalesTheSpeedOfBirthAndRebirth) {
     }
 }
 
-TEST(ParticleSystem, AFrameMovesByVelocityOverFiveHundredThreeHundredFiveHundred) {
+TEST(ParticleSystem, AStepMovesByVelocityOverFiveHundredThreeHundredFiveHundred) {
     ParticleSystem system(threeColours, 0, 0.0f, 20);
     for (int i = 0; i < 20; ++i) {
         Particle& p = system.particles[i];
@@ -190,7 +190,7 @@ TEST(ParticleSystem, AFrameMovesByVelocityOverFiveHundredThreeHundredFiveHundred
     }
 }
 
-TEST(ParticleSystem, UpwardDriftSpeedsTheRiseByEightTenthsAFrame) {
+TEST(ParticleSystem, UpwardDriftSpeedsTheRiseByEightTenthsAStep) {
     ParticleSystem system(threeColours, 1, 0.0f, 1);
     Particle& p = system.particles[0];
     p.fade = 0.0f;
@@ -212,7 +212,7 @@ TEST(ParticleSystem, RebornOnlyWhenLifeFallsBelowZero) {
     Particle& p = system.particles[0];
     p.velocity = Vec3(50, 0, 0);
     p.life = 1.0f;
-    p.fade = 0.125f; // exactly 1 a frame
+    p.fade = 0.125f; // exactly 1 a step
     system.advanceParticle(p);
     EXPECT_EQ(p.life, 0.0f);
     EXPECT_FLOAT_EQ(p.position.x, 0.1f) << "life exactly 0 is not yet reborn";
@@ -239,4 +239,84 @@ TEST(ParticleSystem, VisibleWhileAliveWithMoreThanThreeTenthsOfLife) {
 TEST(ParticleSystem, NoParticlesForANegativeCount) {
     ParticleSystem system(threeColours, 1, 0.0f, -3);
     EXPECT_EQ(system.particleCount, 0);
+}
+
+namespace {
+
+// Every field of every particle, and the colour cycle, alike in both.
+void expectSameParticles(const ParticleSystem& a, const ParticleSystem& b, const std::string& what) {
+    ASSERT_EQ(a.particleCount, b.particleCount);
+    EXPECT_EQ(a.nextColour, b.nextColour) << what;
+    for (int i = 0; i < a.particleCount; ++i) {
+        const Particle &p = a.particles[i], &q = b.particles[i];
+        const std::string which = what + ", particle " + std::to_string(i);
+        EXPECT_EQ(p.life, q.life) << which;
+        EXPECT_EQ(p.fade, q.fade) << which;
+        expectVec(p.position, q.position.x, q.position.y, q.position.z, which);
+        expectVec(p.velocity, q.velocity.x, q.velocity.y, q.velocity.z, which);
+        expectVec(p.drift, q.drift.x, q.drift.y, q.drift.z, which);
+    }
+}
+
+// A fountain built and stepped from fixed seeds, the clock read at the
+// given gaps (milliseconds), starting at start.
+struct SteppedFountain {
+    ParticleSystem system;
+    explicit SteppedFountain(int upwardDrift)
+        : system((std::srand(31), threeColours), upwardDrift, 0.0f, 40) {}
+    void run(uint32_t start, const std::vector<uint32_t>& gaps) {
+        std::srand(77);
+        uint32_t time = start;
+        for (uint32_t gap : gaps) system.simulateTo(time += gap);
+    }
+};
+
+} // namespace
+
+TEST(ParticleSystem, TheSameSimulatedTimeGivesTheSameFountainAtAnyFrameRate) {
+    // 1600 simulated milliseconds read 60 times a second, 20 times, at
+    // uneven gaps, and in one go: a hundred steps each time.
+    const std::vector<std::vector<uint32_t>> rates = {
+        std::vector<uint32_t>(100, 16),
+        std::vector<uint32_t>(32, 50),
+        {3, 29, 1, 250, 7, 510, 33, 400, 17, 350},
+        {1600},
+    };
+    for (int upwardDrift : {0, 1}) {
+        SteppedFountain reference(upwardDrift);
+        reference.run(0, rates[0]);
+        // Every particle lives at most 42 steps, so all have been reborn
+        // (drawing from the generator) and most are in flight.
+        int inFlight = 0;
+        for (int i = 0; i < reference.system.particleCount; ++i)
+            inFlight += reference.system.particles[i].position.y != 0.0f;
+        ASSERT_GT(inFlight, 30);
+        for (size_t r = 1; r < rates.size(); ++r) {
+            SteppedFountain other(upwardDrift);
+            other.run(0, rates[r]);
+            expectSameParticles(reference.system, other.system,
+                                "drift " + std::to_string(upwardDrift) + ", rate " + std::to_string(r));
+        }
+        // Across the clock's wrap-around, the same.
+        SteppedFountain wrapped(upwardDrift);
+        wrapped.system.steppedTo = 0xFFFFFFF0u;
+        wrapped.run(0xFFFFFFF0u, rates[2]);
+        expectSameParticles(reference.system, wrapped.system, "across the wrap");
+    }
+}
+
+TEST(ParticleSystem, StandsStillWhileTheClockDoesAndTakesAtMostItsLimitAtOnce) {
+    SteppedFountain still(0);
+    still.run(0, {10, 0, 0, 5});
+    SteppedFountain fresh(0);
+    expectSameParticles(still.system, fresh.system, "under one step");
+
+    // A jump of a minute takes the limit's steps and no more, and leaves the
+    // fountain stepped up to the clock.
+    SteppedFountain jumped(0);
+    jumped.run(0, {60000});
+    EXPECT_EQ(jumped.system.steppedTo, 60000u);
+    SteppedFountain limit(0);
+    limit.run(0, {ParticleSystem::mostStepsAtOnce * ParticleSystem::stepMilliseconds});
+    expectSameParticles(jumped.system, limit.system, "a long jump");
 }

@@ -94,8 +94,7 @@ TEST_F(TrainView, TheSaucerCarriesLight2AtItsCentre) {
 
 // Turned away from the saucer and its path, the eye sees none of it: it is
 // not drawn, yet light 2 goes on riding with it (its pool on the ground may
-// be in sight) and it draws its six colours, so the random numbers do not
-// depend on where the eye looks.
+// be in sight). It draws no random numbers, as a drawn one draws none.
 TEST_F(TrainView, OutOfSightTheSaucerDrawsNothingButItsLightStillTravels) {
     ViewHarness harness;
     // The sun's pass draws the saucer too; this counts the view's own draws.
@@ -111,8 +110,7 @@ TEST_F(TrainView, OutOfSightTheSaucerDrawsNothingButItsLightStillTravels) {
     harness.drawFrame();
     const int next = std::rand();
     std::srand(9);
-    for (int i = 0; i < 6; ++i) std::rand();
-    EXPECT_EQ(next, std::rand()) << "six draws, as a drawn saucer makes";
+    EXPECT_EQ(next, std::rand()) << "drawing took random numbers";
     Vec3 p;
     float yaw, pitch;
     train->vehiclePlacement(p, yaw, pitch);
@@ -139,7 +137,7 @@ TEST_F(TrainView, OutOfSightTheSaucerDrawsNothingButItsLightStillTravels) {
     }
 }
 
-TEST_F(TrainView, TheSaucerIsUnlitWithFreshWireColoursEveryFrame) {
+TEST_F(TrainView, TheSaucerIsUnlitWithFreshWireColoursEveryStep) {
     unsigned seed = 1;
     while (!distinctive(replayWireColours(seed).lower) || !distinctive(replayWireColours(seed).upper) ||
            near(replayWireColours(seed).lower, replayWireColours(seed).upper, 60))
@@ -151,6 +149,14 @@ TEST_F(TrainView, TheSaucerIsUnlitWithFreshWireColoursEveryFrame) {
     harness.panel->view->shadows.enabled = false;
     Train* train = new Train(1, 1);
     addToWorld(train, 0, 75, 0, 0);
+    // One motion step takes six draws and no more.
+    std::srand(seed);
+    train->advance();
+    const int next = std::rand();
+    std::srand(seed);
+    for (int i = 0; i < 6; ++i) std::rand();
+    EXPECT_EQ(next, std::rand());
+
     const struct {
         const char* view;
         float eyeY;
@@ -158,18 +164,19 @@ TEST_F(TrainView, TheSaucerIsUnlitWithFreshWireColoursEveryFrame) {
     } cases[] = {{"from above", 125, expected.upper}, {"from below", 40, expected.lower}};
     for (const auto& c : cases) {
         harness.lookFrom(0, c.eyeY, 120, 0, 80, 75);
-        std::srand(seed);
-        harness.drawFrame();
-        // Six draws a frame and no more.
-        const int next = std::rand();
-        std::srand(seed);
-        for (int i = 0; i < 6; ++i) std::rand();
-        EXPECT_EQ(next, std::rand()) << c.view;
-
-        auto pixels = harness.readPixels();
-        const int* wire = c.wire;
-        const int wirePixels = countPixels(harness, pixels, [&](const int rgb[3]) { return near(rgb, wire, 2); });
-        EXPECT_GT(wirePixels, 40) << c.view;
+        // Drawing takes no colours of its own: frames between two steps
+        // show the saucer alike.
+        for (int frame = 0; frame < 2; ++frame) {
+            std::srand(99);
+            harness.drawFrame();
+            const int after = std::rand();
+            std::srand(99);
+            EXPECT_EQ(after, std::rand()) << c.view << ": drawing drew random numbers";
+            auto pixels = harness.readPixels();
+            const int* wire = c.wire;
+            const int wirePixels = countPixels(harness, pixels, [&](const int rgb[3]) { return near(rgb, wire, 2); });
+            EXPECT_GT(wirePixels, 40) << c.view << ", frame " << frame;
+        }
     }
 
     // The dome keeps its colour whatever the hour: it is drawn unlit.
