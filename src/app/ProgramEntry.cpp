@@ -13,7 +13,7 @@
 
 void fillSearchPaths() { fillSearchPathsFrom(dataDirectories()); }
 
-Program startProgram(std::unique_ptr<LiveTown> town, int samples) {
+Program startProgram(std::unique_ptr<LiveTown> town, int samples, bool chooseSamples) {
     limitImageSizes();
     fillSearchPaths();
     // The town first, in its file's order; the cameras take the numbers
@@ -30,17 +30,18 @@ Program startProgram(std::unique_ptr<LiveTown> town, int samples) {
 
     // The panel fills its lists from the world, so it comes after the town.
     viewSamples = samples;
+    viewChoosesSamples = chooseSamples;
     program.panel = new ControlPanel();
     program.panel->view->defaultCamera = program.flyCamera;
     return program;
 }
 
-Program startProgram(int samples) {
+Program startProgram(int samples, bool chooseSamples) {
     std::string problems;
     std::unique_ptr<LiveTown> town = openTown("", problems);
     if (!town) {
         std::fputs(problems.c_str(), stderr);
         town = std::make_unique<LiveTown>();
     }
-    return startProgram(std::move(town), samples);
+    return startProgram(std::move(town), samples, chooseSamples);
 }

@@ -17,14 +17,15 @@ struct Program {
 };
 
 void fillSearchPaths();
-// Samples per pixel the view asks for unless told otherwise.
+// Samples per pixel the view draws with unless told otherwise.
 const int defaultSamples = 4;
 
 // Everything up to showing the window: search lists, the town read by
-// openTown (LiveTown.h), cameras, panel (its view asking for the given
-// samples per pixel, 0 for none), and the fly camera as the view's default
-// camera.
-Program startProgram(std::unique_ptr<LiveTown> town, int samples = defaultSamples);
+// openTown (LiveTown.h), cameras, panel (its view drawing with the given
+// samples per pixel, 0 for none, or with at most that many, fewer while
+// frames cost too much, when chooseSamples), and the fly camera as the
+// view's default camera.
+Program startProgram(std::unique_ptr<LiveTown> town, int samples = defaultSamples, bool chooseSamples = false);
 // The same with the shipped town; a shipped town that cannot be read is
 // reported on standard error and leaves the world without a town.
-Program startProgram(int samples = defaultSamples);
+Program startProgram(int samples = defaultSamples, bool chooseSamples = false);

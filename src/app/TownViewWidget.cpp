@@ -19,25 +19,23 @@
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
 
-#include <GL/glx.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
 
 int viewSamples = 4;
+bool viewChoosesSamples = false;
 
 namespace {
 
-// Frames come at most once per display refresh: about 60 a second, and
-// where the driver offers it the swap waits for the refresh as well. A timer,
-// not the idle callback, so the program sleeps between frames.
-const double framePeriod = 1.0 / 60.0;
-
+// Frames come at the pace the view's pacer chooses, at most once per display
+// refresh, and where the driver offers it the swap waits for the refresh as
+// well. A timer, not the idle callback, so the program sleeps between frames.
 void frameCallback(void* data) {
-    Fl::repeat_timeout(framePeriod, frameCallback, data);
-    static_cast<TownViewWidget*>(data)->advanceClock();
+    TownViewWidget* view = static_cast<TownViewWidget*>(data);
+    Fl::repeat_timeout(view->pacer.framePeriodSeconds(), frameCallback, data);
+    view->advanceClock();
 }
 
 void showAlertsCallback(void*) { showPendingAlerts(); }
@@ -84,28 +82,12 @@ void drawGround(const Vec3& eye) {
 } // namespace
 
 TownViewWidget::TownViewWidget(int x, int y, int w, int h, const char* label)
-    : Fl_Gl_Window(x, y, w, h, label), clock(realClock()) {
-    useSamples(viewSamples);
-    Fl::add_timeout(framePeriod, frameCallback, this);
-}
-
-void TownViewWidget::useSamples(int samples) {
-    // The stencil buffer lets the bunker outline its dish.
-    const int single = FL_DOUBLE | FL_ALPHA | FL_DEPTH | FL_STENCIL;
-    if (samples > 0) {
-        // The toolkit keeps the list and reads it whenever it makes the
-        // window, so it lives in the view.
-        const int multisampled[visualAttributeCount] = {
-            GLX_RGBA,      GLX_DOUBLEBUFFER, GLX_RED_SIZE,   1, GLX_GREEN_SIZE,         1, GLX_BLUE_SIZE, 1,
-            GLX_ALPHA_SIZE, 1,               GLX_DEPTH_SIZE, 1, GLX_STENCIL_SIZE,       1, GLX_SAMPLE_BUFFERS, 1,
-            GLX_SAMPLES,   samples,          None};
-        std::copy(multisampled, multisampled + visualAttributeCount, visualAttributes);
-        if (can_do(visualAttributes)) {
-            mode(visualAttributes);
-            return;
-        }
-    }
-    mode(single);
+    : Fl_Gl_Window(x, y, w, h, label), clock(realClock()), pacer(viewSamples, !viewChoosesSamples) {
+    // Single-sampled: samples are drawn offscreen, so they can change while
+    // the program runs. The stencil buffer lets the bunker outline its dish.
+    mode(FL_DOUBLE | FL_ALPHA | FL_DEPTH | FL_STENCIL);
+    countInputEvents();
+    Fl::add_timeout(pacer.framePeriodSeconds(), frameCallback, this);
 }
 
 TownViewWidget::~TownViewWidget() {
@@ -166,9 +148,26 @@ void TownViewWidget::advanceClock() {
 
     double speedup = panel ? panel->speedupSlider->value() : 1.0;
     if (firstFrameDrawn) clock.advance(realClock(), speedup, worldObjects);
-    // Every frame is drawn here, and only where someone can see it; the
-    // clock runs on while the window is hidden or iconified.
-    if (visible_r()) damage(redrawDamage);
+    // Every frame is drawn here, only where someone can see it and only when
+    // it would show something new; the clock runs on while the window is
+    // hidden or iconified.
+    if (visible_r() && (!firstFrameDrawn || !sameFrame(frameKey(), shownFrame))) damage(redrawDamage);
+}
+
+FrameKey TownViewWidget::frameKey() {
+    FrameKey key;
+    PlexObject* camera = chooseCamera();
+    key.camera = camera;
+    identityMatrix(key.viewing);
+    if (camera) {
+        camera->cameraMatrix(key.viewing);
+        key.headlamp = camera->headlampOn;
+    }
+    key.simulatedTime = clock.simulatedTime;
+    key.events = inputEventCount();
+    key.width = pixel_w();
+    key.height = pixel_h();
+    return key;
 }
 
 int TownViewWidget::handle(int event) {
@@ -217,10 +216,13 @@ void TownViewWidget::draw() {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         }
         syncSwapsToRefresh(true);
+        // A new context has none of the old one's framebuffers.
+        multisample.forget();
         context_valid(1);
     }
     // What the display's OpenGL offers is known before the first shader call.
     checkOpenGLOnce();
+    multisample.bind(pixel_w(), pixel_h(), pacer.samples());
 
     context.defaultProgram = shader.program();
 
@@ -295,6 +297,10 @@ void TownViewWidget::draw() {
     drawGround(eyeOfViewing(viewing));
     shadows.darkenShade();
     drawObjectsAfter(worldObjects, context);
+    multisample.resolve();
+    shownFrame = frameKey();
+    ++framesDrawn;
+    if (firstFrameDrawn) pacer.frameDrawn(processCpuMilliseconds(), steadyMilliseconds());
 
     if (lastDrawClock != 0) {
         uint32_t d = realClock() - lastDrawClock + 1u;

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "core/DrawContext.h"
+#include "app/FrameChange.h"
+#include "app/FramePacer.h"
 #include "app/ViewCameras.h"
 #include "core/Color.h"
 #include "core/SimulationClock.h"
+#include "render/MultisampleTarget.h"
 #include "render/ShaderLoader.h"
 #include "render/SunShadows.h"
 
@@ -16,9 +19,12 @@
 
 struct ControlPanel;
 
-// Samples per pixel every new view asks for, for smooth edges; 0 turns
-// multisampling off. Program start-up sets it before the view is made.
+// Samples per pixel every new view draws with, for smooth edges; 0 turns
+// multisampling off. Program start-up sets both before the view is made.
 extern int viewSamples;
+// True: the view draws with at most viewSamples, fewer while its frames
+// cost too much; false: always with viewSamples.
+extern bool viewChoosesSamples;
 
 class TownViewWidget : public Fl_Gl_Window {
 public:
@@ -43,6 +49,13 @@ public:
     bool screenshotRequested = false;
     // What the last screenshot said, shown over the view after the frame.
     std::string screenshotMessage;
+    // The pace of the frames and their samples per pixel.
+    FramePacer pacer;
+    // Where frames with samples are drawn before they reach the window.
+    MultisampleTarget multisample;
+    // What the last frame drawn showed; the next is drawn only when it differs.
+    FrameKey shownFrame;
+    unsigned long framesDrawn = 0;
 
     TownViewWidget(int x, int y, int w, int h, const char* label = nullptr);
     ~TownViewWidget() override;
@@ -51,11 +64,6 @@ public:
     int handle(int event) override;
     void resize(int x, int y, int w, int h) override;
 
-    // Asks the display for a visual with this many samples per pixel (0 for
-    // none); where it offers no such visual, the view stays single-sampled.
-    void useSamples(int samples);
-    static const int visualAttributeCount = 19;
-    int visualAttributes[visualAttributeCount] = {};
 
     // A selected "view" line (ridden, or followed when "Follow" is on), else
     // a selected sight, else the default camera.
@@ -65,6 +73,8 @@ public:
     // keyboard and no control the user tabbed to holds it.
     bool holdsKeyboard();
     // Each paced frame's work: camera input, the simulated clock, and a
-    // redraw when the view can be seen.
+    // redraw when the view can be seen and the picture would change.
     void advanceClock();
+    // What a frame drawn now would show.
+    FrameKey frameKey();
 };

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!openGLContextWorksOrSaysWhy()) return 1;
-    Program program = startProgram(std::move(town), options.samples.value_or(defaultSamples));
+    // Without --samples the view chooses them from what its frames cost.
+    Program program = startProgram(std::move(town), options.samples.value_or(defaultSamples), !options.samples);
     applyStartOptions(options, *program.panel);
     // show(argc, argv) applies what the toolkit's own options asked for;
     // without any options the window comes up exactly as it always has.

@@ -175,26 +175,29 @@ TEST_F(TownView, FirstFrameAfterACameraTurnIsLitLikeTheNext) {
     EXPECT_GT(under[0], edge[0] + 50) << under[0] << "," << under[1] << "," << under[2] << " edge " << edge[0] << "," << edge[1] << "," << edge[2];
 }
 
-TEST_F(TownView, AsksForTheSamplesItIsGivenAndFallsBackWithoutThem) {
+TEST_F(TownView, DrawsWithTheSamplesItIsGivenAndFallsBackWithoutThem) {
     const int saved = viewSamples;
     for (int samples : {4, 0, 2}) {
         viewSamples = samples;
         ViewHarness harness;
         harness.drawFrame();
-        GLint got = -1, buffers = -1;
-        glGetIntegerv(GL_SAMPLES, &got);
-        glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+        const int got = harness.panel->view->multisample.samples();
         if (samples == 0) {
             EXPECT_EQ(got, 0);
-            EXPECT_EQ(buffers, 0);
         } else {
-            // The display may offer no such visual: then the view is
+            // The driver may offer no such framebuffer: then the view is
             // single-sampled and still draws.
-            // A display gives at least as many as asked, or none.
+            // A driver gives at least as many as asked, or none.
             EXPECT_TRUE(got >= samples || got == 0) << "asked " << samples << ", got " << got;
         }
-        GLint stencil = 0;
+        // The window itself is single-sampled whatever the samples, with
+        // the stencil the bunker needs; the frame ends in its back buffer.
+        GLint windowSamples = -1, bound = -1, stencil = 0;
+        glGetIntegerv(GL_SAMPLES, &windowSamples);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
         glGetIntegerv(GL_STENCIL_BITS, &stencil);
+        EXPECT_EQ(windowSamples, 0) << "samples " << samples;
+        EXPECT_EQ(bound, 0) << "samples " << samples;
         EXPECT_GT(stencil, 0) << "samples " << samples;
         auto pixels = harness.readPixels();
         int top[3];
@@ -344,6 +347,9 @@ TEST_F(TownView, IdleStepDrivesTheClockFromTheRealClockAndTheSlider) {
     CountingBehavior& behavior = attach<CountingBehavior>(&mover);
     ViewHarness harness({&mover});
     TownViewWidget* view = harness.panel->view;
+    // The clock runs once the first frame is drawn, which showing the window
+    // does only when the display's expose comes in time.
+    harness.drawFrame();
     view->clock.lastRealTime = 1000;
     FakeInput::now() = 1016;
     harness.panel->speedupSlider->value(2.0);
@@ -417,7 +423,9 @@ TEST_F(TownView, ShippedShaderPairLoadsAndLeavesTheTexelWhite) {
     EXPECT_EQ(printed, "TimeShifted.vert and TimeShifted.frag loaded and linked successfully.\n");
 
     // Untextured objects drawn through the view's program keep their colour:
-    // a red quad in front of the eye stays red.
+    // a red quad in front of the eye stays red. Drawn over the finished
+    // frame, whose depth stays with the samples offscreen.
+    glDisable(GL_DEPTH_TEST);
     glUseProgram(view->shader.loadedProgram());
     glBindTexture(GL_TEXTURE_2D, 0);
     glColor3f(1, 0, 0);

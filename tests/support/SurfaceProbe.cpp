@@ -8,6 +8,8 @@
 
 FrameProbe::FrameProbe(ViewHarness& harness) {
     harness.panel->view->make_current();
+    // A frame drawn with samples keeps its depth offscreen.
+    harness.panel->view->multisample.copyDepthToWindow();
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);

@@ -1,0 +1,31 @@
+#include "app/FrameChange.h"
+
+#include <FL/Fl.H>
+
+#include <cstring>
+
+namespace {
+
+unsigned long eventsSeen = 0;
+Fl_Event_Dispatch nextDispatch = nullptr;
+
+int countingDispatch(int event, Fl_Window* window) {
+    ++eventsSeen;
+    return nextDispatch ? nextDispatch(event, window) : Fl::handle_(event, window);
+}
+
+} // namespace
+
+bool sameFrame(const FrameKey& a, const FrameKey& b) {
+    return a.camera == b.camera && std::memcmp(a.viewing.m, b.viewing.m, sizeof a.viewing.m) == 0 &&
+           a.headlamp == b.headlamp && a.simulatedTime == b.simulatedTime && a.events == b.events &&
+           a.width == b.width && a.height == b.height;
+}
+
+void countInputEvents() {
+    if (Fl::event_dispatch() == countingDispatch) return;
+    nextDispatch = Fl::event_dispatch();
+    Fl::event_dispatch(countingDispatch);
+}
+
+unsigned long inputEventCount() { return eventsSeen; }

@@ -1,0 +1,78 @@
+// How often the view draws and with how many samples per pixel, chosen from
+// what its frames cost. The program keeps within a share of one core on
+// average (the whole process: its own work and the GL driver's, which on a
+// software renderer is most of it), never drawing fewer than 30 frames a
+// second while anything moves. Smooth motion comes first, smooth edges
+// second: the samples stay only while the frames they cost fit at the
+// display's rate; without them the pace is as fast as the budget allows.
+// On a graphics card a frame costs the processor little, and the view keeps
+// its samples at the display's rate.
+//
+// The pacer reads no clock of its own: the view hands it the process's CPU
+// time and the real time after every frame, so tests can drive it by hand.
+#pragma once
+
+class FramePacer {
+public:
+    // Share of one core the frames may take on average.
+    static constexpr double budgetShare = 0.45;
+    // Fewest frames a second while anything moves, whatever they cost.
+    static constexpr double slowestRate = 30.0;
+    // Real milliseconds of frames a cost is measured over.
+    static constexpr double measureMilliseconds = 500.0;
+    // Samples come back only when their frames are expected to take at most
+    // this part of the budget, so the choice does not swing to and fro.
+    static constexpr double returnMargin = 0.8;
+    // Real milliseconds after dropping the samples before they are tried again.
+    static constexpr double holdMilliseconds = 5000.0;
+
+    // samples: the most samples per pixel the view draws with. fixed: always
+    // those (the user chose them); only the pace is chosen.
+    FramePacer(int samples, bool fixed, double displayRate = 60.0);
+
+    // After each frame drawn at the pace: the process's CPU milliseconds and
+    // the real milliseconds, both read just then.
+    void frameDrawn(double cpuMilliseconds, double realMilliseconds);
+
+    int samples() const { return current; }
+    double framesPerSecond() const { return rate; }
+    double framePeriodSeconds() const { return 1.0 / rate; }
+    // CPU milliseconds a frame took when last measured with and without the
+    // samples; 0 while not yet measured.
+    double costWithSamples() const { return cost[1]; }
+    double costWithoutSamples() const { return cost[0]; }
+    bool samplesFixed() const { return fixed; }
+    double displayRate() const { return display; }
+
+    // The user fixes the samples, or hands the choice back.
+    void fixSamples(int samples);
+    void chooseSamples(int mostSamples);
+
+private:
+    int most;
+    bool fixed;
+    double display;
+    int current;
+    double rate;
+    double cost[2] = {0.0, 0.0}; // index 1: with samples
+    // Cost with samples over cost without, from two measurements taken one
+    // right after the other; 0 while unknown.
+    double ratio = 0.0;
+    // The measurement under way.
+    double windowCpu = -1.0, windowStart = 0.0, lastCpu = 0.0, lastReal = 0.0;
+    int windowFrames = 0;
+    bool haveLast = false;
+    // What the last finished measurement was taken with, for the ratio.
+    int lastMeasuredLevel = -1;
+    double lastMeasuredCost = 0.0;
+    double droppedAt = -1e300;
+
+    void restartMeasurement();
+    void choose(double costPerFrame, double now);
+    double budgetPerSecond() const { return budgetShare * 1000.0; }
+};
+
+// The clocks the view hands the pacer: CPU time of every thread of the
+// process (the renderer's too), and monotonic real time, in milliseconds.
+double processCpuMilliseconds();
+double steadyMilliseconds();
