@@ -6,6 +6,7 @@
 #include "app/ViewNotes.h"
 #include "core/Platform.h"
 #include "render/DayLight.h"
+#include "core/StartupTimes.h"
 #include "render/DrawWorld.h"
 #include "render/Sky.h"
 #include "render/GLCapability.h"
@@ -197,6 +198,7 @@ int TownViewWidget::handle(int event) {
 }
 
 void TownViewWidget::draw() {
+    StartupTimer firstFrame(firstFrameDrawn ? nullptr : "first frame", "drawn");
     DrawContext context;
     fillDrawContext(context);
 

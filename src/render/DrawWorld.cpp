@@ -2,8 +2,15 @@
 
 #include "core/DrawContext.h"
 #include "core/PlexObject.h"
+#include "core/StartupTimes.h"
 #include "render/GL.h"
 #include "render/Sight.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -18,6 +25,24 @@ struct Pass {
     const float* projection; // null: everything is drawn
     bool PlexObject::*drawnBefore;
 };
+
+// "HeightMapTest NoName-12": the object's class and its name.
+std::string startupLabel(const PlexObject& object) {
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string label = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    return label + " " + object.name;
+}
+
+// While start-up is recorded, each object's first draw in each pass (its
+// pictures, programs and lists made on the way) is one span of the record.
+void drawFirstTimeRecorded(PlexObject* object, DrawContext& context, const Pass& pass) {
+    StartupTimer timer(pass.draw == &PlexObject::render ? "first draw" : "first see-through draw",
+                       startupLabel(*object));
+    (object->*pass.draw)(context);
+}
 
 // An object with a known reach is drawn only when that reach is in sight,
 // once it has been drawn for the first time.
@@ -41,7 +66,10 @@ void traverse(const std::vector<PlexObject*>& list, DrawContext& context, const 
         glPushMatrix();
         glMultMatrixf(object->transform.m);
         if (draw) {
-            (object->*pass.draw)(context);
+            if (!(object->*pass.drawnBefore) && recordingStartup())
+                drawFirstTimeRecorded(object, context, pass);
+            else
+                (object->*pass.draw)(context);
             object->*pass.drawnBefore = true;
             glBindTexture(GL_TEXTURE_2D, 0);
         }

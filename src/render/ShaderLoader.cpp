@@ -1,6 +1,7 @@
 #include "render/ShaderLoader.h"
 
 #include "core/Platform.h"
+#include "core/StartupTimes.h"
 #include "render/GL.h"
 #include "render/GLCapability.h"
 #include "render/RegularFile.h"
@@ -185,7 +186,10 @@ unsigned int ShaderPair::program() {
     if (!shadersAvailable()) return 0;
     const char* error = nullptr;
     std::string detail;
-    loaded = loadShaderPair(vertexFile, fragmentFile, &error, &detail);
+    {
+        StartupTimer timer("shader pair", std::string(vertexFile) + " + " + fragmentFile);
+        loaded = loadShaderPair(vertexFile, fragmentFile, &error, &detail);
+    }
     if (loaded == 0) {
         std::string text = alertHeading;
         if (alertGivesReason && error) text += error;

@@ -1,6 +1,7 @@
 #include "render/Texture.h"
 
 #include "core/Platform.h"
+#include "core/StartupTimes.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 
@@ -51,6 +52,7 @@ TextureRecord* createTexture(const char* name, const char* path, unsigned char* 
     TextureRecord* record = new TextureRecord{name, path, pixels, width, height, 0, alpha};
     textureCache.push_back(record);
 
+    StartupTimer uploading("upload", name);
     glGenTextures(1, &record->textureId);
     std::printf("Created texture %u for %s\n", record->textureId, name);
     glBindTexture(GL_TEXTURE_2D, record->textureId);
@@ -93,6 +95,7 @@ TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT, ImageAlp
     // short into the name of some other file.
     char path[PATH_MAX];
     std::uint64_t found = 14695981039346656037ULL;
+    StartupTimer decoding("decode", name);
     for (size_t i = 0; i < textureSearchPaths.size(); ++i) {
         int length = std::snprintf(path, sizeof path, "%s/%s", textureSearchPaths[i].c_str(), name);
         if (length < 0 || static_cast<size_t>(length) >= sizeof path) continue;
@@ -103,6 +106,7 @@ TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT, ImageAlp
         int width = 0, height = 0;
         unsigned char* pixels = loadImageUnlessFailedBefore(path, typeCode, width, height, alpha);
         if (!pixels) continue;
+        decoding.stop();
         if (failed) failedTextures.erase(failedTextures.begin() + (failed - failedTextures.data()));
         return createTexture(name, path, pixels, width, height, repeatS, repeatT, alpha);
     }

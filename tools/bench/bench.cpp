@@ -5,29 +5,36 @@
 // finished frame, all with frames drawn back to back (the town and the empty
 // world in turn, three rounds each, medians); then the process's CPU
 // use while the program runs as a user sees it, at the default view with its
-// frames paced. Run it from the build directory, where the textures and
-// shaders are found.
+// frames paced, and once more with the town standing still (speed-up 0).
+// Run it from the build directory, where the textures and shaders are found.
 //
-//   plexton-bench [--breakdown] [--sweep] [--samples N] [--shadows 0|1] [--town FILE] [frames]
+//   plexton-bench [--breakdown] [--sweep] [--startup] [--samples N] [--shadows 0|1] [--town FILE] [frames]
 //   (default 200; --help)
 //
 // --breakdown adds a table of what each kind of object costs the frame,
 // --sweep the town's frame time with more and more particles per fountain;
-// each of their rows is measured over [frames] frames. --town draws the town
-// of that file instead of the shipped one.
+// each of their rows is measured over [frames] frames. --startup adds a table
+// of where the time to the first frame goes. --town draws the town of that
+// file instead of the shipped one. --samples N draws with N samples per
+// pixel throughout, as the program's own option does; without it the frames
+// back to back are drawn with 4 and the paced frames with what the view
+// chooses, as the program does.
 //
 // The last line is always
 //   town_ms=<f> empty_ms=<f> allocs_per_frame=<f> first_frame_ms=<f> samples=<n>
-//   multisampled_ms=<f> single_sampled_ms=<f> cpu_percent=<f> shadows=<0|1> no_shadows_ms=<f>
-//   (on one line; the town with the samples per pixel the display gave for
-//   --samples N, default 4, and with multisampling switched off; cpu_percent
-//   is the paced default view's CPU use in per cent of one core; shadows
-//   says whether the town was drawn with the sun's shadows, --shadows 0|1,
-//   default 1, and no_shadows_ms is the town's frame without them)
+//   multisampled_ms=<f> single_sampled_ms=<f> cpu_percent=<f> paced_samples=<n>
+//   paced_fps=<f> idle_cpu_percent=<f> shadows=<0|1> no_shadows_ms=<f>
+//   (on one line; the town with the samples per pixel the driver gave for
+//   --samples N, default 4, and with none; cpu_percent is the paced default
+//   view's CPU use in per cent of one core, with the samples and the frames a
+//   second the view chose; idle_cpu_percent the same with the town standing
+//   still; shadows says whether the town was drawn with the sun's shadows,
+//   --shadows 0|1, default 1, and no_shadows_ms is the town's frame without them)
 // so scripts can read it. Set PLEXTON_BENCH_TRACE=1 to list where the
 // allocations of the measured town frames come from.
 #include "breakdown.h"
 #include "growth.h"
+#include "startup.h"
 
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
@@ -38,12 +45,14 @@
 #include "cameras/Map.h"
 #include "core/Platform.h"
 #include "core/PlexObject.h"
+#include "core/StartupTimes.h"
 #include "render/GL.h"
 #include "render/SwapInterval.h"
 #include "render/Texture.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Value_Slider.H>
 
 #include <algorithm>
 #include <atomic>
@@ -234,12 +243,6 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double processCpuMilliseconds() {
-    timespec cpu;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    return static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1.0e6;
-}
-
 void runEventLoopFor(double milliseconds) {
     Clock::time_point start = Clock::now();
     while (millisecondsSince(start) < milliseconds) Fl::wait(0.01);
@@ -247,15 +250,24 @@ void runEventLoopFor(double milliseconds) {
 
 // The process's CPU time as a share of one core while the toolkit's own loop
 // runs the program: frames paced by the view's timer and, where the driver
-// offers it, swaps that wait for the display's refresh.
-double pacedCpuPercent(TownViewWidget* view, double milliseconds) {
+// offers it, swaps that wait for the display's refresh. First the view gets
+// the time it needs to measure its frames and settle on its pace.
+struct PacedRun {
+    double cpuPercent;
+    double framesPerSecond; // frames drawn over the measured time
+};
+
+PacedRun pacedRun(TownViewWidget* view, double settleMilliseconds, double milliseconds) {
     view->make_current();
     syncSwapsToRefresh(true);
-    runEventLoopFor(500.0);
+    runEventLoopFor(settleMilliseconds);
     const double cpuBefore = processCpuMilliseconds();
+    const unsigned long framesBefore = view->framesDrawn;
     Clock::time_point start = Clock::now();
     runEventLoopFor(milliseconds);
-    return 100.0 * (processCpuMilliseconds() - cpuBefore) / millisecondsSince(start);
+    const double elapsed = millisecondsSince(start);
+    return {100.0 * (processCpuMilliseconds() - cpuBefore) / elapsed,
+            1000.0 * static_cast<double>(view->framesDrawn - framesBefore) / elapsed};
 }
 
 // Milliseconds since the kernel started this process. The start time comes
@@ -391,15 +403,17 @@ const char* usage =
     "and prints frame times (medians of three rounds), heap allocations per\n"
     "frame and the time to the first frame. The last line is always\n"
     "  town_ms=... empty_ms=... allocs_per_frame=... first_frame_ms=... samples=...\n"
-    "  multisampled_ms=... single_sampled_ms=... cpu_percent=... shadows=...\n"
-    "  no_shadows_ms=...\n"
+    "  multisampled_ms=... single_sampled_ms=... cpu_percent=... paced_samples=...\n"
+    "  paced_fps=... idle_cpu_percent=... shadows=... no_shadows_ms=...\n"
     "(on one line) for scripts to read. Run it where the program finds its\n"
     "textures and shaders, on a display.\n"
     "\n"
     "  FRAMES          frames measured, 1 to 1000000 (default 200)\n"
     "  --breakdown     add what each kind of object costs the frame\n"
     "  --sweep         add the frame time with 100 to 3000 particles per fountain\n"
-    "  --samples N     samples per pixel for smooth edges, 0 to 32 (default 4)\n"
+    "  --startup       add where the time to the first frame goes\n"
+    "  --samples N     samples per pixel for smooth edges, 0 to 32, throughout (default 4\n"
+    "                  for the frames back to back, the view's choice for the paced ones)\n"
     "  --shadows 0|1   the sun's shadows off or on (default 1); the town is also\n"
     "                  measured without them\n"
     "  --town FILE     draw the town of FILE (default the shipped town.toml)\n"
@@ -417,8 +431,10 @@ struct Options {
     int frames = 200;
     bool breakdown = false;
     bool sweep = false;
+    bool startup = false;
     int samples = defaultSamples;
     int shadows = 1;
+    bool samplesGiven = false;
     std::string town; // empty for the shipped town
     bool grow = false;
     int reloads = 0;
@@ -432,7 +448,11 @@ bool readOptions(ToolArguments& args, Options& options) {
         else if (args.is("--version")) args.flag(options.version);
         else if (args.is("--breakdown")) args.flag(options.breakdown);
         else if (args.is("--sweep")) args.flag(options.sweep);
-        else if (args.is("--samples")) args.whole(0, 32, options.samples);
+        else if (args.is("--startup")) args.flag(options.startup);
+        else if (args.is("--samples")) {
+            args.whole(0, 32, options.samples);
+            options.samplesGiven = true;
+        }
         else if (args.is("--shadows")) args.whole(0, 1, options.shadows);
         else if (args.is("--town")) args.text("a town file", options.town);
         else if (args.is("--grow")) args.flag(options.grow);
@@ -464,6 +484,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int frames = options.frames;
+    if (options.startup) recordStartup(true);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool trace = std::getenv("PLEXTON_BENCH_TRACE") != nullptr;
     if (trace) {
@@ -481,10 +502,17 @@ int main(int argc, char** argv) {
         std::fputs(problems.c_str(), stderr);
         return 2;
     }
-    Program program = startProgram(std::move(shown), options.samples);
+    Program program{};
+    {
+        StartupTimer building("build", "the town, its cameras and the main window");
+        program = startProgram(std::move(shown), options.samples, !options.samplesGiven);
+    }
     TownViewWidget* view = program.panel->view;
     view->shadows.enabled = options.shadows != 0;
-    program.panel->window->show();
+    {
+        StartupTimer showing("show", "the main window");
+        program.panel->window->show();
+    }
     while (!view->valid()) {
         if (!program.panel->window->shown()) {
             std::fprintf(stderr, "plexton-bench: the window could not be shown\n");
@@ -512,6 +540,13 @@ int main(int argc, char** argv) {
     std::printf("first frame: %.1f ms after process start (%.1f ms after main, %.1f ms of CPU time), "
                 "%zu textures loaded\n",
                 firstFrameMs, firstFrameFromMainMs, firstFrameCpuMs, textureCache.size());
+    if (options.startup) {
+        recordStartup(false);
+        printStartup(firstFrameMs - firstFrameFromMainMs, firstFrameMs);
+    }
+    // Frames back to back are drawn with the samples asked for (4 unless
+    // told), not with what the paced view would choose.
+    view->pacer.fixSamples(options.samples);
 
     // Warm-up: display lists, shader uniforms and the driver's caches settle.
     const int warmUp = 20;
@@ -567,33 +602,52 @@ int main(int argc, char** argv) {
     auto measureWorld = [view](int count) { return measure(view, 0, count, false, false).msPerFrame; };
     if (options.breakdown) printBreakdown(measureWorld, frames);
     if (options.sweep) printParticleSweep(measureWorld, frames);
-    // The town again with multisampling switched off in the same buffers:
-    // what the smooth edges cost.
-    GLint samplesGot = 0;
-    glGetIntegerv(GL_SAMPLES, &samplesGot);
-    double singleMs = town.msPerFrame;
-    if (samplesGot > 0) {
-        view->make_current();
-        glDisable(GL_MULTISAMPLE);
-        singleMs = measure(view, warmUp, frames, false, false).msPerFrame;
-        glEnable(GL_MULTISAMPLE);
-    }
-    std::printf("town: %.3f ms/frame with %d samples per pixel, %.3f ms/frame with multisampling off\n", town.msPerFrame,
-                static_cast<int>(samplesGot), singleMs);
-    // The town again with the sun's shadows switched the other way.
+    // The town again with the sun's shadows switched the other way, at the
+    // same samples per pixel.
     view->shadows.enabled = !view->shadows.enabled;
     const double otherShadowsMs = measure(view, warmUp, frames, false, false).msPerFrame;
     view->shadows.enabled = !view->shadows.enabled;
     const double noShadowsMs = view->shadows.enabled ? otherShadowsMs : town.msPerFrame;
     std::printf("town: %.3f ms/frame with the sun's shadows, %.3f ms/frame without\n",
                 view->shadows.enabled ? town.msPerFrame : otherShadowsMs, noShadowsMs);
+    // The town again without samples: what the smooth edges cost.
+    const int samplesGot = view->multisample.samples();
+    double singleMs = town.msPerFrame;
+    if (samplesGot > 0) {
+        view->pacer.fixSamples(0);
+        singleMs = measure(view, warmUp, frames, false, false).msPerFrame;
+    }
+    std::printf("town: %.3f ms/frame with %d samples per pixel, %.3f ms/frame with multisampling off\n", town.msPerFrame,
+                static_cast<int>(samplesGot), singleMs);
+    // Paced as the program runs: the samples chosen by the view unless told.
+    if (options.samplesGiven)
+        view->pacer.fixSamples(options.samples);
+    else
+        view->pacer.chooseSamples(options.samples);
     const double pacedMs = 3000.0;
-    const double cpuPercent = pacedCpuPercent(view, pacedMs);
-    std::printf("paced frames at the default view: %.1f%% of one core over %.0f ms\n", cpuPercent, pacedMs);
+    const PacedRun paced = pacedRun(view, 2500.0, pacedMs);
+    const FramePacer& pacer = view->pacer;
+    std::printf("paced frames at the default view: %.1f%% of one core over %.0f ms; %.1f frames a second drawn\n",
+                paced.cpuPercent, pacedMs, paced.framesPerSecond);
+    std::printf("the view chose: %d samples per pixel%s, a pace of %.1f frames a second (display %.0f); a frame's "
+                "CPU time %.2f ms with samples, %.2f ms without (0: not measured)\n",
+                pacer.samples(), pacer.samplesFixed() ? " (fixed by --samples)" : "", pacer.framesPerSecond(),
+                pacer.displayRate(), pacer.costWithSamples(), pacer.costWithoutSamples());
+    const int pacedSamples = pacer.samples();
+    const double pacedFps = pacer.framesPerSecond();
+    // The town standing still: no frame needs drawing.
+    const double speedup = program.panel->speedupSlider->value();
+    program.panel->speedupSlider->value(0.0);
+    const PacedRun idle = pacedRun(view, 1000.0, pacedMs);
+    program.panel->speedupSlider->value(speedup);
+    std::printf("the town standing still (speed-up 0): %.2f%% of one core over %.0f ms; %.1f frames a second drawn\n",
+                idle.cpuPercent, pacedMs, idle.framesPerSecond);
     std::printf("town_ms=%.3f empty_ms=%.3f allocs_per_frame=%.2f first_frame_ms=%.1f samples=%d "
-                "multisampled_ms=%.3f single_sampled_ms=%.3f cpu_percent=%.1f shadows=%d no_shadows_ms=%.3f\n",
+                "multisampled_ms=%.3f single_sampled_ms=%.3f cpu_percent=%.1f paced_samples=%d paced_fps=%.1f "
+                "idle_cpu_percent=%.2f shadows=%d no_shadows_ms=%.3f\n",
                 town.msPerFrame, empty.msPerFrame, town.cxxAllocationsPerFrame, firstFrameMs, static_cast<int>(samplesGot),
-                town.msPerFrame, singleMs, cpuPercent, view->shadows.enabled ? 1 : 0, noShadowsMs);
+                town.msPerFrame, singleMs, paced.cpuPercent, pacedSamples, pacedFps, idle.cpuPercent,
+                view->shadows.enabled ? 1 : 0, noShadowsMs);
     program.panel->window->hide();
     return 0;
 }

@@ -7,10 +7,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <ctime>
 #include <functional>
 #include <utility>
 #include <vector>
+
+// Under callgrind (--instr-atstart=no) each row's measured frames are
+// profiled and dumped on their own, named after the row, so the
+// instructions per row can be compared where wall and CPU times are
+// disturbed by other work on the machine.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 namespace {
 
@@ -96,10 +109,13 @@ struct FrameTime {
     double wall, cpu;
 };
 
-FrameTime timeFrames(const MeasureFrames& measure, int frames) {
+FrameTime timeFrames(const MeasureFrames& measure, int frames, const std::string& row) {
     measure(5);
     const double cpuBefore = cpuMilliseconds();
+    CALLGRIND_START_INSTRUMENTATION;
     const double wall = measure(frames);
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT(row.c_str());
     return {wall, (cpuMilliseconds() - cpuBefore) / frames};
 }
 
@@ -166,11 +182,14 @@ void printBreakdown(const MeasureFrames& measure, int framesEach) {
     const int emptyRow = kindCount + 1;
     std::vector<std::vector<double>> wall(emptyRow + 1), cpu(emptyRow + 1);
     std::vector<int> hiddenCounts(kinds.size(), 0);
+    // What was profiled before goes into a dump of its own.
+    CALLGRIND_DUMP_STATS_AT("before the breakdown");
     for (int round = 0; round < rounds; ++round) {
         for (int row = 0; row <= emptyRow; ++row) {
             Hidden hidden(row == 0 ? Test() : row == emptyRow ? Test(ofTheTown) : inRow(kinds[row - 1]));
             if (row > 0 && row < emptyRow) hiddenCounts[row - 1] = hidden.count;
-            FrameTime time = timeFrames(measure, framesPerRound);
+            const std::string name = row == 0 ? "nothing" : row == emptyRow ? "everything" : kinds[row - 1];
+            FrameTime time = timeFrames(measure, framesPerRound, "without " + name);
             wall[row].push_back(time.wall);
             cpu[row].push_back(time.cpu);
         }
@@ -209,7 +228,8 @@ void printParticleSweep(const MeasureFrames& measure, int framesEach) {
             Hidden hidden(row == 0 ? Test(isAFountain) : Test());
             ResizedFountains resized(row > 0 ? counts[row - 1] : 0);
             if (row > 0) measure(settleFrames);
-            FrameTime time = timeFrames(measure, framesPerRound);
+            const std::string name = row == 0 ? "no fountains" : std::to_string(counts[row - 1]) + " particles";
+            FrameTime time = timeFrames(measure, framesPerRound, name);
             wall[row].push_back(time.wall);
             cpu[row].push_back(time.cpu);
         }

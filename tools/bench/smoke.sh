@@ -6,11 +6,11 @@
 set -uo pipefail
 build=$1
 cd "$build" || exit 1
-output=$(./plexton-bench --breakdown --sweep 3) || { echo "plexton-bench failed:"; echo "$output"; exit 1; }
+output=$(./plexton-bench --breakdown --sweep --startup 3) || { echo "plexton-bench failed:"; echo "$output"; exit 1; }
 echo "$output"
 last=$(printf '%s\n' "$output" | tail -n 1)
 number='[0-9]+(\.[0-9]+)?'
-if [[ ! $last =~ ^town_ms=$number\ empty_ms=$number\ allocs_per_frame=$number\ first_frame_ms=$number\ samples=[0-9]+\ multisampled_ms=$number\ single_sampled_ms=$number\ cpu_percent=$number\ shadows=1\ no_shadows_ms=$number$ ]]; then
+if [[ ! $last =~ ^town_ms=$number\ empty_ms=$number\ allocs_per_frame=$number\ first_frame_ms=$number\ samples=[0-9]+\ multisampled_ms=$number\ single_sampled_ms=$number\ cpu_percent=$number\ paced_samples=[0-9]+\ paced_fps=$number\ idle_cpu_percent=$number\ shadows=1\ no_shadows_ms=$number$ ]]; then
   echo "FAIL: last line is not the summary: $last"
   exit 1
 fi
@@ -38,6 +38,12 @@ if [[ $rows -ne 4 ]]; then
   echo "FAIL: the sweep has $rows of its 4 rows"
   exit 1
 fi
+# The start-up table names the context, each texture's decoding and upload,
+# each shader pair and the objects' first draws.
+for part in 'window and GL context' 'decode ground.png' 'upload ground.png' 'shader pair TimeShifted.vert' \
+  'first draw HeightMapTest' 'start-up totals:'; do
+  printf '%s\n' "$output" | grep -qF "$part" || { echo "FAIL: the start-up table has no line with: $part"; exit 1; }
+done
 
 # --grow: a row for each tiling and its own last line, 64 towns' objects.
 output=$(./plexton-bench --grow 3) || { echo "plexton-bench --grow failed:"; echo "$output"; exit 1; }
