@@ -152,7 +152,8 @@ void TownViewWidget::advanceClock() {
     // Every frame is drawn here, only where someone can see it and only when
     // it would show something new; the clock runs on while the window is
     // hidden or iconified.
-    if (visible_r() && (!firstFrameDrawn || !sameFrame(frameKey(), shownFrame))) damage(redrawDamage);
+    if (visible_r() && (!firstFrameDrawn || !shownFrameSettled || !sameFrame(frameKey(), shownFrame)))
+        damage(redrawDamage);
 }
 
 FrameKey TownViewWidget::frameKey() {
@@ -300,7 +301,9 @@ void TownViewWidget::draw() {
     shadows.darkenShade();
     drawObjectsAfter(worldObjects, context);
     multisample.resolve();
-    shownFrame = frameKey();
+    const FrameKey drawn = frameKey();
+    shownFrameSettled = sameFrame(drawn, shownFrame);
+    shownFrame = drawn;
     ++framesDrawn;
     if (firstFrameDrawn) pacer.frameDrawn(processCpuMilliseconds(), steadyMilliseconds());
 

@@ -53,8 +53,11 @@ public:
     FramePacer pacer;
     // Where frames with samples are drawn before they reach the window.
     MultisampleTarget multisample;
-    // What the last frame drawn showed; the next is drawn only when it differs.
+    // What the last frame drawn showed; the next is drawn only when it
+    // differs, or when the last showed a change: the saucer places its light
+    // as it draws, so what comes before it in the world lags a frame behind.
     FrameKey shownFrame;
+    bool shownFrameSettled = false;
     unsigned long framesDrawn = 0;
 
     TownViewWidget(int x, int y, int w, int h, const char* label = nullptr);

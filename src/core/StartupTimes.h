@@ -13,6 +13,9 @@ struct StartupSpan {
     std::string name; // the file, the pair or the object
     double startMs;   // since recording was turned on
     double ms;
+    // CPU time of every thread of the process meanwhile: on a busy machine
+    // the real time waits for others, the CPU time does not.
+    double cpuMs;
     int depth; // how many spans were open around it
 };
 
@@ -35,5 +38,5 @@ public:
 
 private:
     int index = -1; // of the span, while recording
-    double start = 0.0;
+    double start = 0.0, cpuStart = 0.0;
 };

@@ -8,6 +8,7 @@
 #include "core/Platform.h"
 #include "core/PlexObject.h"
 #include "objects/ClownCar.h"
+#include "core/SimulationClock.h"
 #include "objects/ParticleSystem.h"
 #include "objects/Train.h"
 #include "render/DrawWorld.h"
@@ -555,6 +556,36 @@ TEST_F(TownLook, WindowsLampsAndHeadlightsLightUpAtNightOnly) {
             EXPECT_LT(std::abs(ahead - behind), 12) << "no headlights by day";
         }
     }
+}
+
+TEST_F(TownLook, AtSpeedUpZeroTheWholeTownStandsStill) {
+    // From above the fountains, with the saucer's ring in sight, the town
+    // run for a while so particles are in flight and the saucer flashing.
+    TownViewWidget* view = program.panel->view;
+    SimulationClock& clock = view->clock;
+    auto run = [&](double speedup, int steps) {
+        for (int i = 0; i < steps; ++i) clock.advance(clock.lastRealTime + 16, speedup, worldObjects);
+    };
+    lookFrom({60, 160, 260}, {0, 40, 0});
+    run(1.0, 100);
+    // The saucer places its light while it draws, so the objects before it
+    // take the place from the frame before.
+    draw(12);
+    const Picture before = draw(12);
+    // Frames drawn and real time passing at speed-up 0 change nothing.
+    run(0.0, 100);
+    draw(12);
+    draw(12);
+    const Picture after = draw(12);
+    int differing = 0;
+    for (size_t i = 0; i < before.rgb.size(); ++i) differing += before.rgb[i] != after.rgb[i];
+    EXPECT_EQ(differing, 0);
+    // And the same clock running moves something in the picture.
+    run(1.0, 3);
+    const Picture moved = draw(12);
+    differing = 0;
+    for (size_t i = 0; i < before.rgb.size(); ++i) differing += before.rgb[i] != moved.rgb[i];
+    EXPECT_GT(differing, 100);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <FL/Fl_Value_Slider.H>
 #include <FL/x.H>
 
+#include <X11/keysym.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -150,6 +152,56 @@ TEST_F(ViewClock, FramesArePacedAndStopWhileTheWindowIsUnmapped) {
     XSync(fl_display, False);
     runEventLoopFor(0.5);
     EXPECT_GT(counter.frames, 0) << "no frames once shown again";
+}
+
+// A key pressed and let go on the display, sent to the main window the way
+// the server sends what the keyboard does.
+void pressKeyOnTheDisplay(Fl_Window* window, KeySym symbol) {
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent event{};
+        XKeyEvent& key = event.xkey;
+        key.type = type;
+        key.display = fl_display;
+        key.window = fl_xid(window);
+        key.root = RootWindow(fl_display, fl_screen);
+        key.subwindow = None;
+        key.time = CurrentTime;
+        key.x = key.y = key.x_root = key.y_root = 1;
+        key.same_screen = True;
+        key.keycode = XKeysymToKeycode(fl_display, symbol);
+        XSendEvent(fl_display, key.window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XFlush(fl_display);
+}
+
+// The toolkit's own loop on the real clock: with the town standing still
+// (speed-up 0) and nobody touching anything, no frame is drawn; a key
+// press draws one, and the town moving again draws frames again.
+TEST_F(ViewClock, NoFrameIsDrawnWhileNothingChangesAndAKeyPressDrawsOne) {
+    FrameCounter counter;
+    ViewHarness harness({&counter});
+    harness.giveKeyboard();
+    harness.panel->speedupSlider->value(0.0);
+    runEventLoopFor(0.5);
+
+    counter.frames = 0;
+    runEventLoopFor(2.0);
+    EXPECT_EQ(counter.frames, 0) << "frames drawn with nothing changing";
+
+    // A key no camera and no control uses.
+    pressKeyOnTheDisplay(harness.panel->window, XK_v);
+    runEventLoopFor(0.5);
+    EXPECT_GE(counter.frames, 1) << "a key press drew no frame";
+    // The press and the release, each with the frame that settles it.
+    EXPECT_LE(counter.frames, 4);
+    counter.frames = 0;
+    runEventLoopFor(1.0);
+    EXPECT_EQ(counter.frames, 0) << "a key press drew frames on and on";
+
+    harness.panel->speedupSlider->value(1.0);
+    counter.frames = 0;
+    runEventLoopFor(0.5);
+    EXPECT_GT(counter.frames, 5) << "no frames with the town moving";
 }
 
 } // namespace

@@ -9,11 +9,11 @@
 namespace {
 
 // A span's own time: its length less the spans directly inside it.
-double selfMs(const std::vector<StartupSpan>& spans, size_t at) {
+double selfMs(const std::vector<StartupSpan>& spans, size_t at, double StartupSpan::*length) {
     double inside = 0.0;
     for (size_t i = at + 1; i < spans.size() && spans[i].depth > spans[at].depth; ++i)
-        if (spans[i].depth == spans[at].depth + 1) inside += spans[i].ms;
-    return spans[at].ms - inside;
+        if (spans[i].depth == spans[at].depth + 1) inside += spans[i].*length;
+    return spans[at].*length - inside;
 }
 
 double spanEnd(const StartupSpan& span) { return span.startMs + span.ms; }
@@ -22,8 +22,10 @@ double spanEnd(const StartupSpan& span) { return span.startMs + span.ms; }
 
 void printStartup(double beforeMainMs, double firstFrameMs) {
     const std::vector<StartupSpan>& spans = startupSpans();
-    std::printf("start-up: %.1f ms from process start to the first frame finished\n", firstFrameMs);
-    std::printf("  %-58s %9s %9s\n", "", "ms", "own_ms");
+    std::printf("start-up: %.1f ms from process start to the first frame finished; real time, and the CPU time of "
+                "all the process's threads\n",
+                firstFrameMs);
+    std::printf("  %-58s %9s %9s %9s %9s\n", "", "ms", "own_ms", "cpu_ms", "own_cpu");
     std::printf("  %-58s %9.1f\n", "process start to main (loading the libraries)", beforeMainMs);
     // The top-level spans in order, and the gaps between them.
     double decode = 0.0, upload = 0.0, shaders = 0.0, firstDraws = 0.0;
@@ -35,9 +37,10 @@ void printStartup(double beforeMainMs, double firstFrameMs) {
             const char* gap = span.what == "first frame" ? "window and GL context (until the first draw)" : "(other work)";
             std::printf("  %-58s %9.1f\n", gap, span.startMs - lastEnd);
         }
-        const double own = selfMs(spans, i);
+        const double own = selfMs(spans, i, &StartupSpan::ms);
+        const double ownCpu = selfMs(spans, i, &StartupSpan::cpuMs);
         const std::string label = std::string(static_cast<size_t>(span.depth) * 2, ' ') + span.what + " " + span.name;
-        std::printf("  %-58s %9.1f %9.1f\n", label.c_str(), span.ms, own);
+        std::printf("  %-58s %9.1f %9.1f %9.1f %9.1f\n", label.c_str(), span.ms, own, span.cpuMs, ownCpu);
         if (span.depth == 0) lastEnd = spanEnd(span);
         if (span.what == "decode") {
             decode += span.ms;
