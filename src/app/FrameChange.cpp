@@ -8,10 +8,14 @@ namespace {
 
 unsigned long eventsSeen = 0;
 Fl_Event_Dispatch nextDispatch = nullptr;
+void (*waker)(void*) = nullptr;
+void* wakerData = nullptr;
 
 int countingDispatch(int event, Fl_Window* window) {
     ++eventsSeen;
-    return nextDispatch ? nextDispatch(event, window) : Fl::handle_(event, window);
+    const int used = nextDispatch ? nextDispatch(event, window) : Fl::handle_(event, window);
+    if (waker) waker(wakerData);
+    return used;
 }
 
 } // namespace
@@ -29,3 +33,12 @@ void countInputEvents() {
 }
 
 unsigned long inputEventCount() { return eventsSeen; }
+
+void onInputEvent(void (*wake)(void*), void* data) {
+    waker = wake;
+    wakerData = data;
+}
+
+void forgetInputEvent(void* data) {
+    if (wakerData == data) onInputEvent(nullptr, nullptr);
+}

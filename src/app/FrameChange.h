@@ -29,3 +29,8 @@ bool sameFrame(const FrameKey& a, const FrameKey& b);
 // the mouse, a control changed by hand. Installs its counter the first time.
 void countInputEvents();
 unsigned long inputEventCount();
+// Called after every event counted, so a view resting between slow steps
+// can draw at once. One at a time; forgetting it by its data leaves a
+// newer one in place.
+void onInputEvent(void (*wake)(void*), void* data);
+void forgetInputEvent(void* data);

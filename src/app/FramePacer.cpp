@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -33,6 +34,13 @@ void FramePacer::fixSamples(int samples) {
 void FramePacer::chooseSamples(int mostSamples) {
     fixSamples(mostSamples);
     fixed = false;
+}
+
+void FramePacer::startWithoutSamples(double samplesCostRatio) {
+    if (fixed || most == 0) return;
+    current = 0;
+    ratio = samplesCostRatio;
+    restartMeasurement();
 }
 
 void FramePacer::frameDrawn(double cpuMilliseconds, double realMilliseconds) {
@@ -91,6 +99,13 @@ void FramePacer::choose(double costPerFrame, double now) {
         rate = display;
         restartMeasurement();
     }
+}
+
+bool softwareRenderer(const char* renderer) {
+    if (!renderer) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
 }
 
 double processCpuMilliseconds() {

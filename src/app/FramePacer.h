@@ -47,6 +47,11 @@ public:
     // The user fixes the samples, or hands the choice back.
     void fixSamples(int samples);
     void chooseSamples(int mostSamples);
+    // On a renderer known to be slow with samples: the first frames go
+    // without them (the first one above all, which also loads the town),
+    // and the samples come back only once measured frames leave room for
+    // them at the given cost, samples over none. Nothing when fixed.
+    void startWithoutSamples(double samplesCostRatio);
 
 private:
     int most;
@@ -71,6 +76,12 @@ private:
     void choose(double costPerFrame, double now);
     double budgetPerSecond() const { return budgetShare * 1000.0; }
 };
+
+// Whether a GL_RENDERER string names a renderer that draws on the
+// processor, where samples per pixel cost about their number over.
+bool softwareRenderer(const char* renderer);
+// What samples cost on such a renderer, as a share of frames without them.
+constexpr double softwareSamplesCost = 2.5;
 
 // The clocks the view hands the pacer: CPU time of every thread of the
 // process (the renderer's too), and monotonic real time, in milliseconds.

@@ -35,8 +35,17 @@ namespace {
 // well. A timer, not the idle callback, so the program sleeps between frames.
 void frameCallback(void* data) {
     TownViewWidget* view = static_cast<TownViewWidget*>(data);
-    Fl::repeat_timeout(view->pacer.framePeriodSeconds(), frameCallback, data);
+    Fl::repeat_timeout(view->stepPeriod(), frameCallback, data);
     view->advanceClock();
+}
+
+// Input for a view resting between slow steps: the next step comes at once.
+void wakeView(void* data) {
+    TownViewWidget* view = static_cast<TownViewWidget*>(data);
+    if (view->stillSteps < TownViewWidget::stepsBeforeResting) return;
+    view->stillSteps = 0;
+    Fl::remove_timeout(frameCallback, data);
+    Fl::add_timeout(0.0, frameCallback, data);
 }
 
 void showAlertsCallback(void*) { showPendingAlerts(); }
@@ -88,10 +97,16 @@ TownViewWidget::TownViewWidget(int x, int y, int w, int h, const char* label)
     // the program runs. The stencil buffer lets the bunker outline its dish.
     mode(FL_DOUBLE | FL_ALPHA | FL_DEPTH | FL_STENCIL);
     countInputEvents();
+    onInputEvent(wakeView, this);
     Fl::add_timeout(pacer.framePeriodSeconds(), frameCallback, this);
 }
 
+double TownViewWidget::stepPeriod() const {
+    return stillSteps >= stepsBeforeResting ? restingPeriod : pacer.framePeriodSeconds();
+}
+
 TownViewWidget::~TownViewWidget() {
+    forgetInputEvent(this);
     Fl::remove_timeout(frameCallback, this);
     Fl::remove_timeout(showAlertsCallback);
     Fl::remove_timeout(showScreenshotNote, this);
@@ -152,8 +167,12 @@ void TownViewWidget::advanceClock() {
     // Every frame is drawn here, only where someone can see it and only when
     // it would show something new; the clock runs on while the window is
     // hidden or iconified.
-    if (visible_r() && (!firstFrameDrawn || !shownFrameSettled || !sameFrame(frameKey(), shownFrame)))
+    if (visible_r() && (!firstFrameDrawn || !shownFrameSettled || !sameFrame(frameKey(), shownFrame))) {
         damage(redrawDamage);
+        stillSteps = 0;
+    } else if (stillSteps < stepsBeforeResting) {
+        ++stillSteps;
+    }
 }
 
 FrameKey TownViewWidget::frameKey() {
@@ -221,6 +240,8 @@ void TownViewWidget::draw() {
         syncSwapsToRefresh(true);
         // A new context has none of the old one's framebuffers.
         multisample.forget();
+        if (!firstFrameDrawn && softwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
+            pacer.startWithoutSamples(softwareSamplesCost);
         context_valid(1);
     }
     // What the display's OpenGL offers is known before the first shader call.

@@ -58,6 +58,14 @@ public:
     // as it draws, so what comes before it in the world lags a frame behind.
     FrameKey shownFrame;
     bool shownFrameSettled = false;
+    // Paced steps in a row that drew nothing; past a few the steps slow
+    // down until the next event, so a town standing still costs next to
+    // nothing.
+    int stillSteps = 0;
+    static constexpr int stepsBeforeResting = 30;
+    static constexpr double restingPeriod = 0.1;
+    // Seconds to the next paced step.
+    double stepPeriod() const;
     unsigned long framesDrawn = 0;
 
     TownViewWidget(int x, int y, int w, int h, const char* label = nullptr);

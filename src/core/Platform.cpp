@@ -17,7 +17,17 @@ uint32_t steadyMilliseconds() {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-bool toolkitKeyDown(int key) { return Fl::get_key(key) != 0; }
+// The display sends the whole keyboard's state in one reply; the keys asked
+// about within the same millisecond (one idle step's worth) share it.
+bool toolkitKeyDown(int key) {
+    static bool asked = false;
+    static uint32_t askedAt = 0;
+    const uint32_t now = steadyMilliseconds();
+    if (asked && now == askedAt) return Fl::event_key(key) != 0;
+    asked = true;
+    askedAt = now;
+    return Fl::get_key(key) != 0;
+}
 
 void toolkitAlert(const char* text) { fl_alert("%s", text); }
 

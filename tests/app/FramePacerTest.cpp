@@ -147,4 +147,38 @@ TEST(FramePacer, KeepsToTheDisplaysRate) {
     EXPECT_EQ(fast.framesPerSecond(), 144.0);
 }
 
+TEST(FramePacer, ASoftwareRendererStartsWithoutSamplesAndGainsThemOnlyWhereTheyFit) {
+    const struct {
+        const char* view;
+        FrameCost cost;
+        int samples;
+    } table[] = {
+        {"the town", {25.0, 9.0}, 0},
+        // The sky alone: 2 ms frames leave room for samples at 2.5 times.
+        {"the sky", {5.0, 2.0}, 4},
+    };
+    for (const auto& row : table) {
+        FramePacer pacer(4, false);
+        pacer.startWithoutSamples(softwareSamplesCost);
+        EXPECT_EQ(pacer.samples(), 0) << row.view << ": the first frame";
+        PacedFrames run;
+        runFor(pacer, run, FramePacer::holdMilliseconds + 3000.0, steady(row.cost));
+        EXPECT_EQ(pacer.samples(), row.samples) << row.view;
+        EXPECT_LE(run.switches, 1) << row.view;
+    }
+    // Samples fixed by the user are kept from the first frame on.
+    FramePacer fixed(4, true);
+    fixed.startWithoutSamples(softwareSamplesCost);
+    EXPECT_EQ(fixed.samples(), 4);
+}
+
+TEST(FramePacer, TellsSoftwareRenderersByName) {
+    EXPECT_TRUE(softwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(softwareRenderer("softpipe"));
+    EXPECT_TRUE(softwareRenderer("Mesa DRI Intel(R) ... swrast"));
+    EXPECT_FALSE(softwareRenderer("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+    EXPECT_FALSE(softwareRenderer("AMD Radeon RX 6600 (navi23, LLVM 15.0.7, DRM 3.49)"));
+    EXPECT_FALSE(softwareRenderer(nullptr));
+}
+
 } // namespace

@@ -85,7 +85,9 @@ protected:
         // the view's remade window keeps the town's.
         ensureGLContext();
         captureAlerts();
-        captureStdout([] { program = startProgram(4); });
+        captureStdout([] { program = startShippedProgram(4); });
+        // The town stands still while the window is remade.
+        program.panel->speedupSlider->value(0.0);
         program.panel->window->show();
         waitUntilViewable(program.panel->view);
     }

@@ -9,7 +9,10 @@ source "$here/common.sh"
 cd "$build"
 use_work_folder
 
-start_plexton "$log"
+# With the samples fixed: the counts of changed pixels below were measured
+# on smooth edges, which a software renderer's view would otherwise drop to
+# keep within its budget.
+start_plexton "$log" ./plexton --samples 4
 sleep 2
 [ -z "$(alert_windows)" ] || fail "an alert opened with the shipped files"
 

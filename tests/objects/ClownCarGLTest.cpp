@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Orange in any of the light the sun gives a car's side: it runs darker
@@ -29,14 +31,24 @@ protected:
     }
 
     // Walks from a window point in one direction while the colour passes
-    // the test, and returns the first colour that does not.
+    // the test, and returns the first colour that does not. The view's
+    // samples smooth the edges, so the first pixel out may be a mix of the
+    // colour and what lies beyond: of it and the next two, the darkest.
     static void walkOut(ViewHarness& harness, const std::vector<unsigned char>& pixels, int x, int y, int dx, int dy,
                         bool (*inside)(const int[3]), int rgb[3]) {
+        auto onScreen = [&] { return x > 0 && y > 0 && x < harness.width() - 1 && y < harness.height() - 1; };
         do {
             x += dx;
             y += dy;
             harness.pixelAt(pixels, x, y, rgb);
-        } while (inside(rgb) && x > 0 && y > 0 && x < harness.width() - 1 && y < harness.height() - 1);
+        } while (inside(rgb) && onScreen());
+        for (int step = 0; step < 2 && onScreen(); ++step) {
+            x += dx;
+            y += dy;
+            int next[3];
+            harness.pixelAt(pixels, x, y, next);
+            if (next[0] + next[1] + next[2] < rgb[0] + rgb[1] + rgb[2]) std::copy(next, next + 3, rgb);
+        }
     }
 };
 

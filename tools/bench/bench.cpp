@@ -620,10 +620,13 @@ int main(int argc, char** argv) {
     std::printf("town: %.3f ms/frame with %d samples per pixel, %.3f ms/frame with multisampling off\n", town.msPerFrame,
                 static_cast<int>(samplesGot), singleMs);
     // Paced as the program runs: the samples chosen by the view unless told.
-    if (options.samplesGiven)
+    if (options.samplesGiven) {
         view->pacer.fixSamples(options.samples);
-    else
+    } else {
+        // As the view starts: on a software renderer without samples.
         view->pacer.chooseSamples(options.samples);
+        if (softwareRenderer(renderer)) view->pacer.startWithoutSamples(softwareSamplesCost);
+    }
     const double pacedMs = 3000.0;
     const PacedRun paced = pacedRun(view, 2500.0, pacedMs);
     const FramePacer& pacer = view->pacer;
