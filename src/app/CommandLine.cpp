@@ -36,8 +36,10 @@ const char* helpText =
     "The toolkit's own options work as well, among them -display HOST:N,\n"
     "-geometry WxH+X+Y, -title TEXT, -iconic and -scheme NAME.\n"
     "\n"
-    "Keys: F1 shows the keys over the view, F4 switches the sun's shadows, F11 full\n"
-    "screen and back, F12 saves the view as a PNG in the pictures folder.\n";
+    "Keys: F1 shows the keys over the view, F3 the frame time and figures, F4\n"
+    "switches the sun's shadows, Home puts the camera back where it started, the\n"
+    "mouse wheel flies or zooms, F11 full screen and back (Escape leaves it), F12\n"
+    "saves the view as a PNG in the pictures folder, Ctrl+Q quits.\n";
 
 // Fl::args hands its callback no user data, so the one parse in progress
 // keeps its state here.

@@ -1,6 +1,7 @@
 #include "app/ControlPanel.h"
 
 #include "app/PanelLayout.h"
+#include "app/StatsOverlay.h"
 #include "app/TownViewWidget.h"
 #include "app/ViewNotes.h"
 #include "cameras/Map.h"
@@ -194,6 +195,7 @@ ControlPanel::ControlPanel() {
     minimumWindowSize(3 * fl_height() + listBorder + 2, minimumWidth, minimumHeight);
     window->size_range(minimumWidth, minimumHeight);
     notes = new ViewNotes(window, view);
+    stats = new StatsOverlay(window, view);
 }
 
 #if !defined(_WIN32) && !defined(__APPLE__)
@@ -284,9 +286,15 @@ bool handleProgramKey(ControlPanel& panel, int key) {
     case FL_F + 1:
         panel.notes->toggleKeys();
         return true;
+    case FL_F + 3:
+        panel.stats->toggle();
+        return true;
     case FL_F + 4:
         panel.view->shadows.enabled = !panel.view->shadows.enabled;
         panel.view->redraw();
+        return true;
+    case FL_Home:
+        if (PlexObject* camera = panel.view->chooseCamera()) camera->returnToStart();
         return true;
     case FL_F + 11:
         toggleFullScreen(panel);

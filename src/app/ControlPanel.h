@@ -8,6 +8,7 @@ class Fl_Value_Slider;
 class Fl_Value_Output;
 class TownViewWidget;
 class ViewNotes;
+class StatsOverlay;
 
 struct ControlPanel {
     Fl_Double_Window* window;
@@ -23,6 +24,8 @@ struct ControlPanel {
     Fl_Browser* sightsList;
     // Notes over the view (the keys table, hints, notices).
     ViewNotes* notes;
+    // F3: the running program's figures over the view.
+    StatsOverlay* stats;
     // Full screen without a window manager to ask: the window simply covers
     // its screen, and goes back to where it was.
     bool coversScreen = false;

@@ -3,6 +3,7 @@
 #include "app/ControlPanel.h"
 #include "app/KeyboardFocus.h"
 #include "app/Screenshot.h"
+#include "app/StatsOverlay.h"
 #include "app/ViewNotes.h"
 #include "core/Platform.h"
 #include "render/DayLight.h"
@@ -328,11 +329,8 @@ void TownViewWidget::draw() {
     ++framesDrawn;
     if (firstFrameDrawn) pacer.frameDrawn(processCpuMilliseconds(), steadyMilliseconds());
 
-    if (lastDrawClock != 0) {
-        uint32_t d = realClock() - lastDrawClock + 1u;
-        if (panel) panel->frameRateOutput->value(1000.0 / d);
-    }
     lastDrawClock = realClock();
+    frameFinished(*this, context, lastDrawClock);
 
     // The picture as drawn, before any note covers it.
     if (screenshotRequested) {

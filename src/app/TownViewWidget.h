@@ -5,6 +5,7 @@
 #include "core/DrawContext.h"
 #include "app/FrameChange.h"
 #include "app/FramePacer.h"
+#include "app/FrameStats.h"
 #include "app/ViewCameras.h"
 #include "core/Color.h"
 #include "core/SimulationClock.h"
@@ -39,6 +40,9 @@ public:
     bool firstFrameDrawn = false;
     // Real time at the end of the previous draw; 0 before the first.
     uint32_t lastDrawClock = 0;
+    // Frame figures over half a second, and the last frame's object counts.
+    FrameStats frameStats;
+    int objectsDrawn = 0, objectsSkipped = 0;
     // The time-shift program every frame hands to the objects; 0 when it failed.
     ShaderPair shader{"TimeShifted.vert", "TimeShifted.frag", "Can't travel in time: "};
     // The sun's shadows, drawn while it is up.

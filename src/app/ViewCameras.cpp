@@ -2,6 +2,10 @@
 
 #include "core/Platform.h"
 
+#include <FL/Enumerations.H>
+#include <FL/Fl.H>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -59,7 +63,18 @@ bool FollowCam::idleStep() {
     return true;
 }
 
-int FollowCam::handleEvent(int) { return 0; }
+// The wheel zooms: a turn away from the user comes nearer.
+int FollowCam::handleEvent(int event) {
+    if (event != FL_MOUSEWHEEL || Fl::event_dy() == 0) return 0;
+    followDistance *= std::pow(wheelZoom, static_cast<float>(Fl::event_dy()));
+    followDistance = std::min(farthest, std::max(nearest, followDistance));
+    return 1;
+}
+
+void FollowCam::returnToStart() {
+    followDistance = startDistance;
+    chasing = nullptr;
+}
 
 InterestingCam::InterestingCam() : PlexObject("NoName", sharedNameCounter) {}
 

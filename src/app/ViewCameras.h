@@ -7,8 +7,12 @@
 class FollowCam : public PlexObject {
 public:
     PlexObject* target = nullptr;
-    float followDistance = 45.0f;
+    float followDistance = startDistance;
     float minEyeHeight = 15.0f;
+
+    // The wheel moves the eye nearer or farther by this factor a notch,
+    // between these distances.
+    static constexpr float startDistance = 45.0f, wheelZoom = 1.15f, nearest = 10.0f, farthest = 1000.0f;
 
     FollowCam();
     // Follows another object from where the eye is now, as though it had
@@ -20,6 +24,8 @@ public:
     void cameraMatrix(Mat4& out) override;
     bool idleStep() override;
     int handleEvent(int event) override;
+    // Back to the first distance, and seen again from behind and above.
+    void returnToStart() override;
 
 private:
     const PlexObject* chasing = nullptr; // the target the eye was placed for

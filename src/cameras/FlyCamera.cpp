@@ -86,6 +86,12 @@ bool FlyCamera::idleStep() {
 
 void FlyCamera::resumeIdle() { lastClock = static_cast<int>(realClock()); }
 
+void FlyCamera::returnToStart() {
+    position = Vec3(0.0f, 10.0f, 0.0f);
+    yaw = 0.0f;
+    pitch = 0.0f;
+}
+
 int FlyCamera::handleEvent(int event) {
     switch (event) {
     case FL_PUSH:
@@ -117,6 +123,12 @@ int FlyCamera::handleEvent(int event) {
         dragButton = button;
         return 1;
     }
+    case FL_MOUSEWHEEL:
+        // A turn of the wheel away from the user flies forward, towards
+        // the user back, along the line of sight.
+        if (Fl::event_dy() == 0) return 0;
+        moveForward(-wheelStep * static_cast<float>(Fl::event_dy()));
+        return 1;
     default:
         return 0;
     }

@@ -19,9 +19,13 @@ public:
     bool idleStep() override;
     int handleEvent(int event) override;
     void resumeIdle() override;
+    void returnToStart() override;
 
     // Along the line of sight, pitch included; positive is forward.
     void moveForward(float d);
     // Along the eye's own axes: +a left, +b down, +c forward.
     void moveRelative(float a, float b, float c);
+
+    // How far one notch of the mouse wheel flies.
+    static constexpr float wheelStep = 10.0f;
 };

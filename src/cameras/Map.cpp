@@ -3,6 +3,10 @@
 #include "core/Platform.h"
 
 #include <FL/Enumerations.H>
+#include <FL/Fl.H>
+
+#include <algorithm>
+#include <cmath>
 
 Map::Map() : PlexObject("Map", sharedNameCounter) { canRide = true; }
 
@@ -20,8 +24,7 @@ bool Map::idleStep() {
     int now = static_cast<int>(realClock());
     uint32_t elapsed = static_cast<uint32_t>(now) - static_cast<uint32_t>(lastClock);
     lastClock = now;
-    float t = static_cast<float>(elapsed / 30.0);
-    float step = t * 50.0f;
+    const float step = static_cast<float>(elapsed / 1000.0) * panSpeed();
     bool moved = false;
     if (isKeyDown(FL_Left)) { panX -= step; moved = true; }
     if (isKeyDown(FL_Right)) { panX += step; moved = true; }
@@ -32,5 +35,22 @@ bool Map::idleStep() {
 
 void Map::resumeIdle() { lastClock = static_cast<int>(realClock()); }
 
-// Every event counts as used, so the view redraws on each one.
-int Map::handleEvent(int) { return 1; }
+void Map::returnToStart() {
+    panX = startPanX;
+    panY = startPanY;
+    eyeDepth = startDepth;
+}
+
+// A third of the ground the eye's depth spans: at the default field of view
+// about a third of the picture's height a second.
+float Map::panSpeed() const { return 0.3f * -eyeDepth; }
+
+// The wheel zooms: a turn away from the user comes nearer. Every event
+// counts as used, so the view redraws on each one.
+int Map::handleEvent(int event) {
+    if (event == FL_MOUSEWHEEL && Fl::event_dy() != 0) {
+        eyeDepth *= std::pow(wheelZoom, static_cast<float>(Fl::event_dy()));
+        eyeDepth = std::min(nearestDepth, std::max(farthestDepth, eyeDepth));
+    }
+    return 1;
+}

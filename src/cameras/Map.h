@@ -5,10 +5,17 @@
 
 class Map : public PlexObject {
 public:
+    // Where the map starts, and where Home brings it back: over the middle of
+    // the town, near enough that the town fills most of the picture at the
+    // default field of view.
+    static constexpr float startPanX = 0.0f, startPanY = 100.0f, startDepth = -720.0f;
+    // The wheel zooms by this factor a notch, between these depths.
+    static constexpr float wheelZoom = 1.15f, nearestDepth = -150.0f, farthestDepth = -20000.0f;
+
     int lastClock = 0;
-    float panX = 0.0f;
-    float panY = 0.0f;
-    float eyeDepth = -2000.0f; // the ground lies this far in front of the eye
+    float panX = startPanX;
+    float panY = startPanY;
+    float eyeDepth = startDepth; // the ground lies this far in front of the eye
 
     Map();
 
@@ -16,4 +23,8 @@ public:
     bool idleStep() override;
     int handleEvent(int event) override;
     void resumeIdle() override;
+    void returnToStart() override;
+    // Ground units the arrow keys pan in a second: the same share of the
+    // picture however near or far the map is.
+    float panSpeed() const;
 };

@@ -14,4 +14,8 @@ struct DrawContext {
     unsigned int defaultProgram = 0;
     // Objects with a known reach wholly out of sight are not drawn.
     bool skipOutOfSight = true;
+    // Counted by the opaque pass: objects drawn, and objects left out while
+    // out of sight.
+    int objectsDrawn = 0;
+    int objectsSkipped = 0;
 };

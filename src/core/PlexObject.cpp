@@ -44,6 +44,7 @@ bool PlexObject::idleStep() { return false; }
 int PlexObject::handleEvent(int) { return 0; }
 void PlexObject::ridePlacement(Mat4& out) { copyMatrix(transform, out); }
 void PlexObject::resumeIdle() {}
+void PlexObject::returnToStart() {}
 
 PlexObject* PlexObject::addChild(std::unique_ptr<PlexObject> child, float x, float y, float z, float angle) {
     PlexObject* added = child.release();

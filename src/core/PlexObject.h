@@ -67,6 +67,8 @@ public:
     // Called on a camera as it becomes the current one, before its first idle
     // step: motion is measured from now, not from when it was last current.
     virtual void resumeIdle();
+    // Home: a camera goes back to where it started; other objects ignore it.
+    virtual void returnToStart();
 
     // Takes the child over and places it in this object's frame.
     PlexObject* addChild(std::unique_ptr<PlexObject> child, float x, float y, float z, float angle);

@@ -62,6 +62,8 @@ void traverse(const std::vector<PlexObject*>& list, DrawContext& context, const 
         Mat4 modelview;
         multiplyMatrix(object->transform, parent, modelview);
         const bool draw = inSight(object, pass, modelview);
+        // The opaque pass counts what it draws and leaves out.
+        if (pass.draw == &PlexObject::render) ++(draw ? context.objectsDrawn : context.objectsSkipped);
         if (!draw && object->children.empty()) continue;
         glPushMatrix();
         glMultMatrixf(object->transform.m);

@@ -1,3 +1,4 @@
+#include "app/StatsOverlay.h"
 #include "app/TownViewWidget.h"
 #include "cameras/Map.h"
 #include "core/Platform.h"
@@ -347,9 +348,10 @@ TEST_F(TownView, IdleStepDrivesTheClockFromTheRealClockAndTheSlider) {
     CountingBehavior& behavior = attach<CountingBehavior>(&mover);
     ViewHarness harness({&mover});
     TownViewWidget* view = harness.panel->view;
-    // The clock runs once the first frame is drawn, which showing the window
-    // does only when the display's expose comes in time.
+    // The clock runs once the first frame is drawn, whether or not showing
+    // the window drew one already on a busy display.
     harness.drawFrame();
+    ASSERT_TRUE(view->firstFrameDrawn);
     view->clock.lastRealTime = 1000;
     FakeInput::now() = 1016;
     harness.panel->speedupSlider->value(2.0);
@@ -366,17 +368,66 @@ TEST_F(TownView, IdleStepDrivesTheClockFromTheRealClockAndTheSlider) {
     EXPECT_EQ(behavior.calls, 1);
 }
 
-TEST_F(TownView, FrameRateFromTheSecondFrameOn) {
+TEST_F(TownView, FrameRateIsTheAverageOfHalfASecond) {
     FakeInput input;
     ViewHarness harness;
-    harness.panel->view->lastDrawClock = 0;
+    // Counted afresh from here: showing the window drew frames already.
+    harness.panel->view->frameStats = FrameStats();
     harness.panel->frameRateOutput->value(0);
+    // Frames 8 and 133 ms apart by turns: single frames would show 125 and
+    // 7.5 by turns; the box shows their average once half a second is full.
     FakeInput::now() = 5000;
     harness.drawFrame();
-    EXPECT_EQ(harness.panel->frameRateOutput->value(), 0.0) << "the first frame shows nothing";
-    FakeInput::now() = 5009;
+    for (int frame = 1; frame <= 7; ++frame) {
+        FakeInput::now() += frame % 2 ? 8 : 133;
+        harness.drawFrame();
+        EXPECT_EQ(harness.panel->frameRateOutput->value(), 0.0) << "frame " << frame << ", before half a second";
+    }
+    FakeInput::now() += 133;
     harness.drawFrame();
-    EXPECT_DOUBLE_EQ(harness.panel->frameRateOutput->value(), 100.0);
+    EXPECT_DOUBLE_EQ(harness.panel->frameRateOutput->value(), 1000.0 * 8 / 564);
+    EXPECT_DOUBLE_EQ(harness.panel->view->frameStats.frameMilliseconds(), 564.0 / 8);
+}
+
+// A ball of known reach, so the view may leave it out while out of sight.
+class Ball : public PlexObject {
+public:
+    Ball() : PlexObject("ball", sharedNameCounter) {}
+    bool reach(Vec3& centre, float& radius) const override {
+        centre = Vec3(0, 0, 0);
+        radius = 2;
+        return true;
+    }
+};
+
+TEST_F(TownView, F3ShowsTheFiguresOfTheFrames) {
+    FakeInput input;
+    Ball* ahead = new Ball();
+    Ball* behind = new Ball();
+    ViewHarness harness;
+    addToWorld(ahead, 0, 10, -60, 0);
+    addToWorld(behind, 0, 10, 500, 0);
+    StatsOverlay* overlay = harness.panel->stats;
+    EXPECT_FALSE(overlay->shown());
+    EXPECT_TRUE(handleProgramKey(*harness.panel, FL_F + 3));
+    EXPECT_TRUE(overlay->shown());
+    harness.panel->view->frameStats = FrameStats();
+    // Frames 20 ms apart for half a second; the ball behind the eye is
+    // drawn once (its first draw loads what it needs), then left out.
+    FakeInput::now() = 7000;
+    harness.drawFrame();
+    for (int frame = 0; frame < 25; ++frame) {
+        FakeInput::now() += 20;
+        harness.drawFrame();
+    }
+    EXPECT_STREQ(overlay->text(),
+                 "20.0 ms a frame, 50.0 frames a second\nhour 9, simulated time 0:00:00.0\nobjects drawn 1, skipped 1");
+    EXPECT_DOUBLE_EQ(harness.panel->frameRateOutput->value(), 50.0) << "the box shows the same average";
+    EXPECT_TRUE(handleProgramKey(*harness.panel, FL_F + 3));
+    EXPECT_FALSE(overlay->shown());
+    worldObjects.clear();
+    delete ahead;
+    delete behind;
 }
 
 TEST_F(TownView, KeysNeverReachTheCameraButTheMouseDoes) {

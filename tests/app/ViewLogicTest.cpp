@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <FL/Fl.H>
+
 #include <cmath>
 
 namespace {
@@ -63,6 +65,39 @@ TEST(FollowCamera, NeverDropsBelowItsLowestEye) {
         follower.idleStep();
         EXPECT_GE(follower.transform.m[13], follower.minEyeHeight) << step;
     }
+}
+
+TEST(FollowCamera, WheelMovesTheEyeNearerOrFartherAndHomeBringsItBack) {
+    FakeInput input;
+    PlexObject target("NoName", sharedNameCounter);
+    FollowCam follower;
+    follower.target = &target;
+    placeObject(&target, 0, 80, 0, 0);
+    follower.idleStep();
+    const struct {
+        int dy; // negative away from the user: nearer
+        float distance;
+    } cases[] = {{-1, 45 / 1.15f}, {2, 45 * 1.15f}, {-30, FollowCam::nearest}, {60, FollowCam::farthest}};
+    for (const auto& c : cases) {
+        Fl::e_dy = c.dy;
+        EXPECT_EQ(follower.handleEvent(FL_MOUSEWHEEL), 1);
+        EXPECT_NEAR(follower.followDistance, c.distance, c.distance * 1e-5f) << c.dy;
+        follower.idleStep();
+        const float dx = follower.transform.m[12], dy = follower.transform.m[13] - 80, dz = follower.transform.m[14];
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), c.distance, c.distance * 1e-4f) << "the eye moved too";
+    }
+    Fl::e_dy = 0;
+    EXPECT_EQ(follower.handleEvent(FL_PUSH), 0) << "the follow camera takes only the wheel";
+
+    // Home: the first distance again, from behind and above the target.
+    target.transform.m[12] = 300;
+    follower.idleStep();
+    follower.returnToStart();
+    follower.idleStep();
+    EXPECT_FLOAT_EQ(follower.followDistance, 45.0f);
+    EXPECT_NEAR(follower.transform.m[12], 300, 1e-3f);
+    EXPECT_GT(follower.transform.m[13], 80 + 10);
+    EXPECT_GT(follower.transform.m[14], 35) << "behind a target that looks down -Z";
 }
 
 } // namespace

@@ -202,6 +202,38 @@ TEST_F(FlyCameraTest, MiddleDragPrintsThePosition) {
     EXPECT_EQ(camera.yaw, 0.0f);
 }
 
+TEST_F(FlyCameraTest, WheelFliesAlongTheLineOfSight) {
+    camera.yaw = 0.5f;
+    camera.pitch = 0.3f;
+    const Vec3 ahead(-std::sin(0.5f) * std::cos(0.3f), -std::sin(0.3f), -std::cos(0.5f) * std::cos(0.3f));
+    const struct {
+        int dy;         // the toolkit's wheel step: negative away from the user
+        float distance; // along the line of sight
+    } cases[] = {{-1, 10}, {-3, 40}, {2, 20}, {0, 20}};
+    for (const auto& c : cases) {
+        Fl::e_dy = c.dy;
+        EXPECT_EQ(camera.handleEvent(FL_MOUSEWHEEL), c.dy != 0 ? 1 : 0) << c.dy;
+        EXPECT_NEAR(camera.position.x, ahead.x * c.distance, 1e-3f) << c.dy;
+        EXPECT_NEAR(camera.position.y, 10 + ahead.y * c.distance, 1e-3f) << c.dy;
+        EXPECT_NEAR(camera.position.z, ahead.z * c.distance, 1e-3f) << c.dy;
+    }
+    Fl::e_dy = 0;
+    EXPECT_EQ(camera.yaw, 0.5f) << "the wheel never turns";
+    EXPECT_EQ(camera.pitch, 0.3f);
+}
+
+TEST_F(FlyCameraTest, HomeComesBackToTheStart) {
+    camera.idleStep();
+    stepAfter(500, {' ', FL_Left, FL_Up, 'e'});
+    ASSERT_NE(camera.position.z, 0.0f);
+    camera.returnToStart();
+    EXPECT_EQ(camera.position.x, 0.0f);
+    EXPECT_EQ(camera.position.y, 10.0f);
+    EXPECT_EQ(camera.position.z, 0.0f);
+    EXPECT_EQ(camera.yaw, 0.0f);
+    EXPECT_EQ(camera.pitch, 0.0f);
+}
+
 TEST_F(FlyCameraTest, OtherEventsAreNotUsed) {
     EXPECT_EQ(camera.handleEvent(FL_MOVE), 0);
     EXPECT_EQ(camera.handleEvent(FL_ENTER), 0);

@@ -39,23 +39,36 @@ read -r r g b < <(mean_colour "$work/fly.png" 50x20+140+10)
 xdotool mousemove --window "$window" 800 16 click 1
 sleep 1.5
 shot "$work/map1.png"
-sleep 1.5
+sleep 0.75
 shot "$work/map2.png"
+sleep 0.75
+shot "$work/map3.png"
 read -r r g b < <(mean_colour "$work/map1.png" 50x20+140+10)
 [ "$b" -lt 120 ] && [ "$g" -ge "$r" ] || fail "the map does not look down on the ground ($r $g $b)"
 
+# most_changed REGION: the larger change of the region between the first and
+# second shot and between the second and third. The car and the dish go back
+# and forth: across one turn the two ends of a gap can find them in the same
+# place, never across both gaps.
+most_changed() {
+  local a b
+  a=$(changed_pixels "$work/map1.png" "$work/map2.png" "$1")
+  b=$(changed_pixels "$work/map2.png" "$work/map3.png" "$1")
+  echo $((a > b ? a : b))
+}
 # Where the map puts them (window pixels): the shuttling car's lane, the
 # bunker's dish, and a box round the whole ring the saucer circles on. In the
-# 1.5 s between the shots the saucer moves on by more than its own width, so
-# both places it stood change: about 550 pixels. Standing still, its rims
-# still flash and the two cars inside the ring still move: about 250.
-car=$(changed_pixels "$work/map1.png" "$work/map2.png" 45x16+393+290)
-dish=$(changed_pixels "$work/map1.png" "$work/map2.png" 36x36+357+410)
-saucer=$(changed_pixels "$work/map1.png" "$work/map2.png" 72x72+354+261)
+# 1.5 s from the first shot to the last the saucer moves on by more than its
+# own width, so both places it stood change: about 3,700 pixels. Standing
+# still, its rims still flash and the two cars inside the ring still move:
+# under 1,000.
+car=$(most_changed 160x40+360+160)
+dish=$(most_changed 44x44+330+534)
+saucer=$(changed_pixels "$work/map1.png" "$work/map3.png" 190x190+318+70)
 echo "changed pixels: car $car, dish $dish, saucer $saucer"
-[ "$car" -gt 3 ] || fail "the shuttling car did not move"
-[ "$dish" -gt 3 ] || fail "the dish did not move"
-[ "$saucer" -gt 380 ] || fail "the saucer did not move"
+[ "$car" -gt 150 ] || fail "the shuttling car did not move"
+[ "$dish" -gt 200 ] || fail "the dish did not move"
+[ "$saucer" -gt 1800 ] || fail "the saucer did not move"
 
 # "Fly" returns to the fly camera: the sky is back.
 xdotool mousemove --window "$window" 885 202 click 1
