@@ -112,14 +112,14 @@ TEST_F(ViewClock, ACameraMeasuresFromWhenItBecomesCurrentAgain) {
     }
     EXPECT_NEAR(fly->position.z, -3.0f, 1e-4f) << "the time spent on the map counted as flight";
 
-    // And back to the map, Right held: 30 ms of panning, 50 units.
+    // And back to the map, Right held: 30 ms of panning at its speed.
     panel->viewList->select(1);
     FakeInput::held() = {FL_Right};
     for (int i = 0; i < 2; ++i) {
         FakeInput::now() += 30;
         view->advanceClock();
     }
-    EXPECT_NEAR(map.panX, 50.0f, 1e-3f) << "the time spent flying counted as panning";
+    EXPECT_NEAR(map.panX, Map::startPanX + 0.030f * map.panSpeed(), 1e-3f) << "the time spent flying counted as panning";
 }
 
 // The toolkit's own loop on the real clock: frames come no faster than

@@ -142,7 +142,9 @@ TEST_F(Reach, EveryVertexOfTheOtherKindsLiesWithinItsSphere) {
 
     ParticleSystem fountain({{1, 0, 0}}, 1, 0.0f, 100);
     DrawContext context;
-    for (int frame = 0; frame < 20; ++frame) captureStdout([&] { fountain.renderAfter(context); });
+    // Twenty steps of the clock spread the particles out; drawing moves none.
+    fountain.simulateTo(20 * ParticleSystem::stepMilliseconds);
+    captureStdout([&] { fountain.renderAfter(context); });
     for (const Vec3& anchor : {Vec3(0, 0, -30), Vec3(20, -30, -40), Vec3(-10, -50, 5)}) {
         MrGorilla gorilla(anchor.x, anchor.y, anchor.z, 20, 40);
         BillTree tree(anchor.x, anchor.y, anchor.z, 5, 10);

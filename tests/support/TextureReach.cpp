@@ -8,9 +8,13 @@ void forgetTexture(const std::string& name) {
 TexturesOutOfReach::TexturesOutOfReach() {
     textureCache.clear();
     textureSearchPaths.clear();
+    // Names that failed before are looked for at once, not a second later.
+    forgetTextureFailures();
 }
 
 TexturesOutOfReach::~TexturesOutOfReach() {
     textureCache = cache;
     textureSearchPaths = paths;
+    // What failed without the directories may load with them.
+    forgetTextureFailures();
 }
