@@ -14,8 +14,9 @@ source "$here/common.sh"
 with_shadows="$source_dir/tests/golden/town.png"
 without_shadows="$source_dir/tests/golden/town_no_shadows.png"
 out=$(mktemp --suffix=.png)
+plain=$(mktemp --suffix=.png)
 log=$(mktemp)
-trap 'rm -f "$out" "$log"' EXIT
+trap 'rm -f "$out" "$plain" "$log"' EXIT
 
 cd "$build"
 snapshot() {
@@ -60,7 +61,11 @@ read -r apart < <(convert "$with_shadows" "$without_shadows" -filter Box -resize
   -format '%[fx:255*max(maxima.r,max(maxima.g,maxima.b))]\n' info:)
 awk -v m="$apart" 'BEGIN { exit !(m > 40) }' || fail "the pictures with and without shadows are alike ($apart)"
 
+# Without framebuffer objects there are no offscreen samples either, so the
+# town is compared with the same view drawn here without shadows or samples.
+snapshot --shadows 0 --samples 0
+cp "$out" "$plain"
 MESA_GL_VERSION_OVERRIDE=2.1 MESA_EXTENSION_OVERRIDE="-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object" snapshot
 grep -q "^Sun shadows are off: " "$log" || fail "an OpenGL without framebuffer objects did not turn the shadows off"
-compare_with "$without_shadows" "without framebuffer objects"
+compare_with "$plain" "without framebuffer objects"
 echo "PASS"
