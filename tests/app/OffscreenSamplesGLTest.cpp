@@ -239,10 +239,16 @@ TEST_F(OffscreenSamples, ThePixelsAlongAnEdgeTakeTheMeanOfTheirSamples) {
     for (int samples : {0, 4}) {
         view->pacer.fixSamples(samples);
         Picture picture = draw(ahead);
-        // Between the black and the sky's red of 178.
+        // On the edge: black a few pixels to the left, what lies behind a
+        // few pixels to the right, and the pixel itself between the two.
+        // What lies behind (the sky's gradient, the hazy ground) changes
+        // little over a few pixels along a row.
         int between = 0;
         for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x) between += picture.at(x, y)[0] > 30 && picture.at(x, y)[0] < 150;
+            for (int x = 3; x + 3 < picture.width; ++x) {
+                const int left = picture.at(x - 3, y)[0], here = picture.at(x, y)[0], right = picture.at(x + 3, y)[0];
+                between += left < 30 && right > 90 && here > 30 && here < right - 28;
+            }
         if (samples == 0) {
             EXPECT_EQ(between, 0) << "an edge without samples is hard";
         } else {
