@@ -94,14 +94,15 @@ done
 echo "the new house showed $((10#$first)) ms after the save"
 grep -q "^Read the town again from $work/town.toml: 26 objects$" "$log" || fail "no line saying the town was read again"
 
-# Riding the saucer, whose line stayed: the whole picture moves.
+# Riding the saucer, whose line stayed: the ground below moves (the sky's
+# gradient in the top rows hardly changes).
 xdotool mousemove --window "$window" 800 30 click 1
 sleep 1
 shot "$work/ride-a.png"
 sleep 1
 shot "$work/ride-b.png"
 moving=$(changed_pixels "$work/ride-a.png" "$work/ride-b.png" "$view_area")
-[ "$moving" -gt 100000 ] || fail "riding the saucer did not move the picture ($moving pixels)"
+[ "$moving" -gt 30000 ] || fail "riding the saucer did not move the picture ($moving pixels)"
 
 # A wrong save: the message on standard error, the note over the top of the
 # view (the same in two shots), and the town behind it still moving.
