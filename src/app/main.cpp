@@ -6,6 +6,7 @@
 #include "app/ProgramEntry.h"
 #include "app/TownReload.h"
 #include "app/ViewNotes.h"
+#include "app/WindowIdentity.h"
 #include "render/GLCapability.h"
 
 #include <FL/Fl.H>
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     // Without --samples the view chooses them from what its frames cost.
     Program program = startProgram(std::move(town), options.samples.value_or(defaultSamples), !options.samples);
     applyStartOptions(options, *program.panel);
+    identifyProgramWindows();
     // show(argc, argv) applies what the toolkit's own options asked for;
     // without any options the window comes up exactly as it always has.
     if (argc > 1)

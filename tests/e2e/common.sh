@@ -89,3 +89,18 @@ alert_windows() {
   done
   return 0
 }
+
+# check_window_identity DESKTOP_FILE: the window's X class is the one the
+# desktop entry names, and it carries the program's icon at every size
+# from 16 to 128 pixels (the desktop finds the entry and shows the icon).
+check_window_identity() {
+  local entry_class classes icons size
+  entry_class=$(sed -n 's/^StartupWMClass=//p' "$1")
+  [ "$entry_class" = plexton ] || fail "the desktop entry says StartupWMClass=$entry_class"
+  classes=$(xprop -id "$window" WM_CLASS)
+  [[ $classes == *'= "plexton", '* ]] || fail "the window's class is not plexton: $classes"
+  icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ' || true)
+  for size in 16 32 48 64 128; do
+    [[ $icons == *"Icon ($size x $size)"* ]] || fail "the window has no $size-pixel icon: ${icons:-none}"
+  done
+}

@@ -10,12 +10,17 @@ log="$work/out.log"
 trap 'stop_plexton; rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" > /dev/null
-for file in bin/plexton share/applications/plexton.desktop share/man/man1/plexton.1.gz share/icons/hicolor/256x256/apps/plexton.png \
+for file in bin/plexton share/applications/plexton.desktop share/man/man1/plexton.1.gz share/icons/hicolor/scalable/apps/plexton.svg \
   share/plexton/Shaders/TimeShifted.vert share/plexton/Textures/Objects/gorillaClean.tga \
   share/plexton/town.toml share/plexton/towns/village.toml share/plexton/towns/city.toml; do
   [ -e "$work/prefix/$file" ] || fail "not installed: $file"
 done
 grep -qx 'Exec=plexton' "$work/prefix/share/applications/plexton.desktop" || fail "desktop entry"
+# The icon theme's pictures, one for each size, as large as their folder says.
+for size in 16 32 48 64 128 256; do
+  icon="$work/prefix/share/icons/hicolor/${size}x$size/apps/plexton.png"
+  [ "$(identify -format '%wx%h' "$icon" 2> /dev/null)" = "${size}x$size" ] || fail "no $size-pixel icon: $icon"
+done
 # "man plexton" finds the manual page under the prefix.
 page=$(MANPATH="$work/prefix/share/man" MANWIDTH=80 man plexton 2> /dev/null) || fail "man plexton found no page"
 for part in NAME SYNOPSIS OPTIONS KEYS --hour --fullscreen --town F11; do
@@ -29,6 +34,8 @@ grep -q "Couldn't load texture" "$log" && fail "the installed program misses tex
 created=$(grep -c '^Created texture' "$log" || true)
 [ "$created" -eq 16 ] || fail "$created textures created, expected 16"
 [ -z "$(alert_windows)" ] || fail "an alert opened"
+# The installed program takes its icons from the icon theme's folders.
+check_window_identity "$work/prefix/share/applications/plexton.desktop"
 "$build/tests/close_window" "$window"
 wait "$pid" || true
 
