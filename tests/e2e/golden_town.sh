@@ -7,8 +7,9 @@
 # look with:
 #   tests/e2e/golden_town.sh BUILD_DIR SOURCE_DIR --update
 set -euo pipefail
-build=$1
-source_dir=$2
+# Taken as full paths now: the script changes folder before it uses them.
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 with_shadows="$source_dir/tests/golden/town.png"
