@@ -13,7 +13,7 @@ void fillSearchPathsFrom(const std::vector<std::string>& dataFolders) {
 
     for (size_t i = workingDirectoryPlaces; i < dataFolders.size(); ++i) {
         const std::string& folder = dataFolders[i];
-        for (const char* sub : {"", "/Textures/signs", "/Textures/Textures", "/Textures/Objects"})
+        for (const char* sub : {"", "/Textures", "/Textures/signs", "/Textures/Textures", "/Textures/Objects"})
             textureSearchPaths.push_back(folder + sub);
         for (const char* sub : {"", "/Shaders"}) shaderSearchPaths.push_back(folder + sub);
     }

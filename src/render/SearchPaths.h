@@ -14,6 +14,7 @@ extern std::vector<std::string> shaderSearchPaths;
 // "Textures/Textures", "../Textures/Textures", "Textures/Objects",
 // "../Textures/Objects"; shaders in "Shaders" and "../Shaders" (after the
 // working directory itself, which the shader loader tries first). Then, for
-// each further folder D: images in D, D/Textures/signs, D/Textures/Textures
-// and D/Textures/Objects; shaders in D and D/Shaders.
+// each further folder D: images in D, D/Textures (where an installation
+// keeps them all), D/Textures/signs, D/Textures/Textures and
+// D/Textures/Objects (as the build paints them); shaders in D and D/Shaders.
 void fillSearchPathsFrom(const std::vector<std::string>& dataFolders);

@@ -74,10 +74,10 @@ TEST(SearchPaths, WorkingDirectoryPlacesComeFirstThenEachDataFolder) {
     fillSearchPathsFrom({".", "..", "/opt/p/bin", "/opt/p/share/plexton"});
     EXPECT_EQ(textureSearchPaths,
               (Folders{".", "..", "Textures/signs", "../Textures/signs", "Textures/Textures", "../Textures/Textures",
-                       "Textures/Objects", "../Textures/Objects", "/opt/p/bin", "/opt/p/bin/Textures/signs",
-                       "/opt/p/bin/Textures/Textures", "/opt/p/bin/Textures/Objects", "/opt/p/share/plexton",
-                       "/opt/p/share/plexton/Textures/signs", "/opt/p/share/plexton/Textures/Textures",
-                       "/opt/p/share/plexton/Textures/Objects"}));
+                       "Textures/Objects", "../Textures/Objects", "/opt/p/bin", "/opt/p/bin/Textures",
+                       "/opt/p/bin/Textures/signs", "/opt/p/bin/Textures/Textures", "/opt/p/bin/Textures/Objects",
+                       "/opt/p/share/plexton", "/opt/p/share/plexton/Textures", "/opt/p/share/plexton/Textures/signs",
+                       "/opt/p/share/plexton/Textures/Textures", "/opt/p/share/plexton/Textures/Objects"}));
     EXPECT_EQ(shaderSearchPaths, (Folders{"Shaders", "../Shaders", "/opt/p/bin", "/opt/p/bin/Shaders",
                                           "/opt/p/share/plexton", "/opt/p/share/plexton/Shaders"}));
     textureSearchPaths = savedTextures;

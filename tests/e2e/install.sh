@@ -11,7 +11,7 @@ trap 'stop_plexton; rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" > /dev/null
 for file in bin/plexton share/applications/plexton.desktop share/man/man1/plexton.1.gz share/icons/hicolor/scalable/apps/plexton.svg \
-  share/plexton/Shaders/TimeShifted.vert share/plexton/Textures/Objects/gorillaClean.tga \
+  share/plexton/Shaders/TimeShifted.vert share/plexton/Textures/gorillaClean.tga \
   share/plexton/town.toml share/plexton/towns/village.toml share/plexton/towns/city.toml; do
   [ -e "$work/prefix/$file" ] || fail "not installed: $file"
 done

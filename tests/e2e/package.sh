@@ -2,7 +2,8 @@
 # The Debian package: cpack makes it, its dependencies come from the
 # shared-library tool (versioned, and naming the toolkit's and GL's
 # libraries), it holds exactly what "cmake --install" puts under /usr, and
-# the program unpacked from it finds every texture and shader.
+# the program unpacked from it finds every texture and shader; lintian,
+# where installed, finds no error and no warning in it.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,12 +23,25 @@ done
 [[ $depends =~ libc6\ \(\>=\ [0-9.]+\) ]] || fail "dependencies without the versions the shared-library tool gives: $depends"
 echo "package size $(stat -c %s "$deb") bytes"
 
+# Debian's package checker finds no error and no warning (when installed:
+# scripts/fresh-machine installs it for its package check).
+if command -v lintian > /dev/null; then
+  status=0
+  lintian "$deb" > "$work/lintian.txt" 2>&1 || status=$?
+  [ "$status" -le 1 ] || fail "lintian could not check the package: $(cat "$work/lintian.txt")"
+  ! grep -E '^[EW]: ' "$work/lintian.txt" || fail "lintian finds errors or warnings in the package"
+else
+  echo "lintian is not installed: the package is not checked by it"
+fi
+
 # The same files as an installation under /usr.
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr > /dev/null
 (cd "$work/root" && find . -type f | sort) > "$work/installed.txt"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort > "$work/packaged.txt"
 diff "$work/installed.txt" "$work/packaged.txt" > "$work/diff.txt" || fail "package and installation differ: $(cat "$work/diff.txt")"
-grep -qx './usr/share/man/man1/plexton.1.gz' "$work/packaged.txt" || fail "no manual page in the package"
+for file in man/man1/plexton.1.gz doc/plexton/copyright doc/plexton/changelog.gz; do
+  grep -qx "./usr/share/$file" "$work/packaged.txt" || fail "the package has no /usr/share/$file"
+done
 
 # Unpacked anywhere, the launcher starts the program from its data folder.
 dpkg-deb -x "$deb" "$work/unpacked"
