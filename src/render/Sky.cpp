@@ -27,8 +27,11 @@ void skyColour(const DayLight& light, float sunX, float sunZ, const Vec3& d, flo
     const float across = std::sqrt(d.x * d.x + d.z * d.z);
     const float toward = across > 1e-4f ? (d.x * sunX + d.z * sunZ) / across : 0.0f;
     const float side = 0.3f + 0.7f * std::max(0.0f, toward) * std::max(0.0f, toward);
-    // Below the horizon the sky is the haze's colour, whichever way.
-    const float glow = light.glow * (d.y < 0.0f ? 0.3f : side) * (1.0f - smoothstep(0.0f, 0.5f, up)) * 0.8f;
+    // Below the horizon the sky is the haze's colour, whichever way. The
+    // glow rises out of the haze over the first two degrees, so the far
+    // ground, fogged in the haze's colour, meets the sky without a seam.
+    const float fromHaze = d.y < 0.0f ? 0.3f : std::max(0.3f, side * smoothstep(0.0f, 0.035f, up));
+    const float glow = light.glow * fromHaze * (1.0f - smoothstep(0.0f, 0.5f, up)) * 0.8f;
     for (int i = 0; i < 3; ++i) {
         const float base = light.skyHorizon[i] + (light.skyTop[i] - light.skyHorizon[i]) * t;
         out[i] = base + (light.glowColor[i] - base) * glow;

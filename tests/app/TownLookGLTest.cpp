@@ -482,6 +482,31 @@ TEST_F(TownLook, TheGroundRunsOnPastTheTerrainAndIntoTheSky) {
     }
 }
 
+// Toward the setting sun the sky just over the horizon is as the sky away
+// from the sun, in the haze's colour that the far ground fades into; the
+// glow warms it only higher up. No line where the warm sky meets the haze.
+TEST_F(TownLook, TheSunsetSkyRisesOutOfTheHazeWithoutASeam) {
+    const Vec3 eye(300, 90, 420);
+    for (int hour : {18, 19}) {
+        Colour low[2], high[2];
+        for (int side = 0; side < 2; ++side) {
+            const float toward = side == 0 ? -1.0f : 1.0f; // west, into the sunset, then east
+            lookFrom(eye, {eye.x + toward * 1000, 110, eye.z});
+            const Picture picture = draw(hour);
+            const PixelRect justAbove = skyBand(eye, toward, 0, 0.1f, 0.8f), higher = skyBand(eye, toward, 0, 4, 8);
+            ASSERT_GT(justAbove.area(), 100);
+            ASSERT_GT(higher.area(), 200);
+            low[side] = meanColour(picture, justAbove);
+            high[side] = meanColour(picture, higher);
+        }
+        // The glow comes in over the first two degrees: under one degree
+        // the two sides differ by a little (a warm sky down to the horizon
+        // differs by over 100).
+        EXPECT_LT(low[0].distance(low[1]), 40.0) << "the horizon at " << hour;
+        EXPECT_GT(high[0].r - high[0].b, high[1].r - high[1].b + 10.0) << "the glow at " << hour;
+    }
+}
+
 // Riding the saucer, the view looks ahead over the town: the sky fills the
 // top of the picture and the ground its foot.
 TEST_F(TownLook, RidingTheSaucerShowsTheSkyAboveAndTheGroundBelow) {
