@@ -28,8 +28,10 @@ const char* helpText =
     "  --town FILE    show the town described in FILE (default: the shipped\n"
     "                 town.toml); saving FILE shows the change at once\n"
     "  --samples N    samples per pixel for smooth edges, 0 to 32, 0 for none\n"
-    "                 (default 4; fewer when the display offers fewer)\n"
-    "  --shadows 0|1  the sun's shadows off or on (default 1; F4 switches them)\n"
+    "                 (default: up to 4 as the frames afford them; fewer when\n"
+    "                 the display offers fewer)\n"
+    "  --shadows 0|1  the sun's shadows off or on (default: on where the frames\n"
+    "                 afford them; F4 switches them)\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n"
     "\n"
@@ -188,5 +190,10 @@ void applyStartOptions(const StartOptions& options, ControlPanel& panel) {
     if (options.hour) panel.timeOfDaySlider->value(*options.hour);
     if (options.speedup) panel.speedupSlider->value(*options.speedup);
     if (options.fieldOfView) panel.fovSlider->value(*options.fieldOfView);
-    if (options.shadows) panel.view->shadows.enabled = *options.shadows;
+    // Shadows asked for by name stay as asked; otherwise the view keeps them
+    // while its frames can afford them.
+    if (options.shadows)
+        panel.view->shadows.enabled = *options.shadows;
+    else
+        panel.view->pacer.chooseShadows();
 }

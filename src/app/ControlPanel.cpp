@@ -289,10 +289,15 @@ bool handleProgramKey(ControlPanel& panel, int key) {
     case FL_F + 3:
         panel.stats->toggle();
         return true;
-    case FL_F + 4:
-        panel.view->shadows.enabled = !panel.view->shadows.enabled;
-        panel.view->redraw();
+    case FL_F + 4: {
+        // The key switches what the person sees, and from then on the
+        // shadows are theirs to choose, whatever the frames cost.
+        TownViewWidget& view = *panel.view;
+        view.shadows.enabled = !(view.shadows.enabled && view.pacer.shadows());
+        view.pacer.fixShadows();
+        view.redraw();
         return true;
+    }
     case FL_Home:
         if (PlexObject* camera = panel.view->chooseCamera()) camera->returnToStart();
         return true;

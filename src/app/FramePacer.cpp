@@ -25,8 +25,8 @@ void FramePacer::restartMeasurement() {
 void FramePacer::fixSamples(int samples) {
     most = current = std::max(samples, 0);
     fixed = true;
-    cost[0] = cost[1] = ratio = 0.0;
-    lastMeasuredLevel = -1;
+    cost[0] = cost[1] = samplesRatio = 0.0;
+    measuredBefore = false;
     rate = display;
     restartMeasurement();
 }
@@ -34,12 +34,36 @@ void FramePacer::fixSamples(int samples) {
 void FramePacer::chooseSamples(int mostSamples) {
     fixSamples(mostSamples);
     fixed = false;
+    // Samples only ever come on top of the shadows.
+    if (shadowsChosen && !shadowsOn) current = 0;
 }
 
 void FramePacer::startWithoutSamples(double samplesCostRatio) {
-    if (fixed || most == 0) return;
+    if (!samplesChosen()) return;
     current = 0;
-    ratio = samplesCostRatio;
+    samplesRatio = samplesCostRatio;
+    restartMeasurement();
+}
+
+void FramePacer::fixShadows() {
+    chooseShadows();
+    shadowsChosen = false;
+}
+
+void FramePacer::chooseShadows() {
+    shadowsChosen = true;
+    shadowsOn = true;
+    shadowsCost[0] = shadowsCost[1] = shadowsRatio = 0.0;
+    measuredBefore = false;
+    rate = display;
+    restartMeasurement();
+}
+
+void FramePacer::startWithoutShadows(double shadowsCostRatio) {
+    if (!shadowsChosen) return;
+    shadowsOn = false;
+    if (samplesChosen()) current = 0;
+    shadowsRatio = shadowsCostRatio;
     restartMeasurement();
 }
 
@@ -65,36 +89,64 @@ void FramePacer::frameDrawn(double cpuMilliseconds, double realMilliseconds) {
     }
 }
 
-void FramePacer::choose(double costPerFrame, double now) {
-    const int level = current > 0 ? 1 : 0;
-    cost[level] = costPerFrame;
-    if (lastMeasuredLevel >= 0 && lastMeasuredLevel != level && lastMeasuredCost > 0.0 && costPerFrame > 0.0)
-        ratio = level == 1 ? costPerFrame / lastMeasuredCost : lastMeasuredCost / costPerFrame;
-    lastMeasuredLevel = level;
+void FramePacer::learnRatio(double costPerFrame) {
+    const bool withSamples = current > 0;
+    if (measuredBefore && lastMeasuredCost > 0.0 && costPerFrame > 0.0) {
+        if (lastWithShadows == shadowsOn && lastWithSamples != withSamples)
+            samplesRatio = withSamples ? costPerFrame / lastMeasuredCost : lastMeasuredCost / costPerFrame;
+        else if (lastWithSamples == withSamples && lastWithShadows != shadowsOn)
+            shadowsRatio = shadowsOn ? costPerFrame / lastMeasuredCost : lastMeasuredCost / costPerFrame;
+    }
+    measuredBefore = true;
+    lastWithSamples = withSamples;
+    lastWithShadows = shadowsOn;
     lastMeasuredCost = costPerFrame;
+}
+
+void FramePacer::choose(double costPerFrame, double now) {
+    const bool withSamples = current > 0;
+    cost[withSamples ? 1 : 0] = costPerFrame;
+    shadowsCost[shadowsOn ? 1 : 0] = costPerFrame;
+    learnRatio(costPerFrame);
 
     const double budget = budgetPerSecond();
     // As fast as the budget allows, within the display's rate and never
     // slower than the slowest.
-    const double affordable = costPerFrame > 0.0 ? budget / costPerFrame : display;
-    const double paced = std::min(display, std::max(slowestRate, affordable));
-    if (fixed || most == 0) {
-        rate = paced;
-        return;
-    }
-    if (level == 1) {
+    auto pacedFor = [&](double frameCost) {
+        const double affordable = frameCost > 0.0 ? budget / frameCost : display;
+        return std::min(display, std::max(slowestRate, affordable));
+    };
+    rate = pacedFor(costPerFrame);
+
+    // What no longer fits goes, the samples first: they stay only at the
+    // display's rate, the shadows as long as frames with them fit at the
+    // slowest rate.
+    if (samplesChosen() && withSamples) {
         if (costPerFrame * display > budget) {
-            // The samples do not fit at the display's rate: motion first.
             current = 0;
             droppedAt = now;
             restartMeasurement();
         }
-        rate = display;
         return;
     }
-    rate = paced;
-    if (ratio > 0.0 && now - droppedAt >= holdMilliseconds &&
-        costPerFrame * ratio * display <= budget * returnMargin) {
+    if (shadowsChosen && shadowsOn && costPerFrame * slowestRate > budget) {
+        shadowsOn = false;
+        droppedAt = now;
+        restartMeasurement();
+        return;
+    }
+    // What comes back, in the same order reversed, once the frames it would
+    // cost fit with room to spare.
+    if (now - droppedAt < holdMilliseconds) return;
+    if (shadowsChosen && !shadowsOn) {
+        if (shadowsRatio > 0.0 && costPerFrame * shadowsRatio * slowestRate <= budget * returnMargin) {
+            shadowsOn = true;
+            rate = pacedFor(costPerFrame * shadowsRatio);
+            restartMeasurement();
+        }
+        return;
+    }
+    if (samplesChosen() && samplesRatio > 0.0 && costPerFrame * samplesRatio * display <= budget * returnMargin) {
         current = most;
         rate = display;
         restartMeasurement();

@@ -1,12 +1,13 @@
-// How often the view draws and with how many samples per pixel, chosen from
-// what its frames cost. The program keeps within a share of one core on
-// average (the whole process: its own work and the GL driver's, which on a
-// software renderer is most of it), never drawing fewer than 30 frames a
-// second while anything moves. Smooth motion comes first, smooth edges
-// second: the samples stay only while the frames they cost fit at the
-// display's rate; without them the pace is as fast as the budget allows.
-// On a graphics card a frame costs the processor little, and the view keeps
-// its samples at the display's rate.
+// How often the view draws, with how many samples per pixel, and whether with
+// the sun's shadows, chosen from what its frames cost. The program keeps
+// within a share of one core on average (the whole process: its own work and
+// the GL driver's, which on a software renderer is most of it), never drawing
+// fewer than 30 frames a second while anything moves. Smooth motion comes
+// first, the look of the hour second, smooth edges third: the samples stay
+// only while the frames they cost fit at the display's rate, the shadows
+// while theirs fit at 30 a second; without them the pace is as fast as the
+// budget allows. On a graphics card a frame costs the processor little, and
+// the view keeps both at the display's rate.
 //
 // The pacer reads no clock of its own: the view hands it the process's CPU
 // time and the real time after every frame, so tests can drive it by hand.
@@ -20,14 +21,15 @@ public:
     static constexpr double slowestRate = 30.0;
     // Real milliseconds of frames a cost is measured over.
     static constexpr double measureMilliseconds = 500.0;
-    // Samples come back only when their frames are expected to take at most
-    // this part of the budget, so the choice does not swing to and fro.
+    // Samples or shadows come back only when their frames are expected to
+    // take at most this part of the budget, so the choice does not swing to and fro.
     static constexpr double returnMargin = 0.8;
-    // Real milliseconds after dropping the samples before they are tried again.
+    // Real milliseconds after dropping either before they are tried again.
     static constexpr double holdMilliseconds = 5000.0;
 
     // samples: the most samples per pixel the view draws with. fixed: always
-    // those (the user chose them); only the pace is chosen.
+    // those (the user chose them); only the pace is chosen. The sun's
+    // shadows are the user's alone until chooseShadows hands them over.
     FramePacer(int samples, bool fixed, double displayRate = 60.0);
 
     // After each frame drawn at the pace: the process's CPU milliseconds and
@@ -53,26 +55,45 @@ public:
     // them at the given cost, samples over none. Nothing when fixed.
     void startWithoutSamples(double samplesCostRatio);
 
+    // Whether the sun's shadows may be drawn. When the pacer chooses, they
+    // go after the samples, once frames with them no longer fit at 30 a
+    // second, and come back as the samples do; the samples need them (the
+    // look of the hour before smooth edges).
+    bool shadows() const { return shadowsOn; }
+    bool shadowsFixed() const { return !shadowsChosen; }
+    double costWithShadows() const { return shadowsCost[1]; }
+    double costWithoutShadows() const { return shadowsCost[0]; }
+    // The user decides (the pacer always lets them be drawn), or the pacer
+    // does, starting with them.
+    void fixShadows();
+    void chooseShadows();
+    // As startWithoutSamples, for the shadows (and the samples with them).
+    void startWithoutShadows(double shadowsCostRatio);
+
 private:
     int most;
     bool fixed;
     double display;
     int current;
     double rate;
-    double cost[2] = {0.0, 0.0}; // index 1: with samples
-    // Cost with samples over cost without, from two measurements taken one
-    // right after the other; 0 while unknown.
-    double ratio = 0.0;
+    bool shadowsChosen = false, shadowsOn = true;
+    double cost[2] = {0.0, 0.0};        // index 1: with samples
+    double shadowsCost[2] = {0.0, 0.0}; // index 1: with shadows
+    // Cost with over cost without, from two measurements taken one right
+    // after the other that differ in that alone; 0 while unknown.
+    double samplesRatio = 0.0, shadowsRatio = 0.0;
     // The measurement under way.
     double windowCpu = -1.0, windowStart = 0.0, lastCpu = 0.0, lastReal = 0.0;
     int windowFrames = 0;
     bool haveLast = false;
-    // What the last finished measurement was taken with, for the ratio.
-    int lastMeasuredLevel = -1;
+    // What the last finished measurement was taken with, for the ratios.
+    bool measuredBefore = false, lastWithSamples = false, lastWithShadows = false;
     double lastMeasuredCost = 0.0;
     double droppedAt = -1e300;
 
+    bool samplesChosen() const { return !fixed && most > 0; }
     void restartMeasurement();
+    void learnRatio(double costPerFrame);
     void choose(double costPerFrame, double now);
     double budgetPerSecond() const { return budgetShare * 1000.0; }
 };
@@ -80,8 +101,10 @@ private:
 // Whether a GL_RENDERER string names a renderer that draws on the
 // processor, where samples per pixel cost about their number over.
 bool softwareRenderer(const char* renderer);
-// What samples cost on such a renderer, as a share of frames without them.
+// What samples and the sun's shadows cost on such a renderer, as a share
+// of frames without them.
 constexpr double softwareSamplesCost = 2.5;
+constexpr double softwareShadowsCost = 2.5;
 
 // The clocks the view hands the pacer: CPU time of every thread of the
 // process (the renderer's too), and monotonic real time, in milliseconds.

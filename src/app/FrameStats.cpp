@@ -30,7 +30,12 @@ void formatViewFigures(const ViewFigures& figures, char* text, size_t size) {
     else
         std::snprintf(frameLine, sizeof frameLine, "frames: measuring");
     const uint32_t tenths = figures.simulatedMilliseconds / 100u;
-    std::snprintf(text, size, "%s\nhour %d, simulated time %u:%02u:%02u.%u\nobjects drawn %d, skipped %d", frameLine,
+    char choiceLine[96] = "";
+    if (figures.pace > 0.0)
+        std::snprintf(choiceLine, sizeof choiceLine, "\npace %.0f a second, samples %d (%s), shadows %s (%s)",
+                      figures.pace, figures.samples, figures.samplesChosen ? "chosen" : "fixed",
+                      figures.shadows ? "on" : "off", figures.shadowsChosen ? "chosen" : "fixed");
+    std::snprintf(text, size, "%s\nhour %d, simulated time %u:%02u:%02u.%u\nobjects drawn %d, skipped %d%s", frameLine,
                   figures.hour, tenths / 36000u, tenths / 600u % 60u, tenths / 10u % 60u, tenths % 10u,
-                  figures.objectsDrawn, figures.objectsSkipped);
+                  figures.objectsDrawn, figures.objectsSkipped, choiceLine);
 }

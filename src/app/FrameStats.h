@@ -35,6 +35,12 @@ struct ViewFigures {
     int hour;
     uint32_t simulatedMilliseconds;
     int objectsDrawn, objectsSkipped;
+    // What the view chose to keep within its budget; no line for it while
+    // the pace is 0 (unknown).
+    double pace = 0.0;
+    int samples = 0;
+    bool samplesChosen = false;
+    bool shadows = false, shadowsChosen = false;
 };
 
 // The overlay's lines, one per line feed, written into text (never more

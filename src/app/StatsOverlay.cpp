@@ -17,7 +17,7 @@ namespace {
 const int fontSize = 12;
 const int rowHeight = 16;
 const int margin = 6;
-const int lineCount = 3;
+const int lineCount = 4;
 
 } // namespace
 
@@ -50,7 +50,7 @@ void StatsOverlay::place() {
     if (!box) return;
     // Wide enough for long figures, so the box does not change size with them.
     fl_font(FL_HELVETICA, fontSize);
-    const int width = std::min(view->w() - 20, static_cast<int>(fl_width("00000.0 ms a frame, 00000.0 frames a second")) + 2 * margin);
+    const int width = std::min(view->w() - 20, static_cast<int>(fl_width("pace 000 a second, samples 00 (chosen), shadows off (chosen)")) + 2 * margin);
     box->resize(view->x() + 10, view->y() + 10, std::max(width, 10), lineCount * rowHeight + 2 * margin);
 }
 
@@ -84,7 +84,16 @@ void frameFinished(TownViewWidget& view, const DrawContext& context, uint32_t no
     view.objectsSkipped = context.objectsSkipped;
     if (!view.frameStats.frameDrawn(now) || !view.panel) return;
     view.panel->frameRateOutput->value(view.frameStats.framesPerSecond());
-    const ViewFigures figures{&view.frameStats, context.timeOfDay, view.clock.simulatedTime, context.objectsDrawn,
-                              context.objectsSkipped};
+    const FramePacer& pacer = view.pacer;
+    const ViewFigures figures{&view.frameStats,
+                              context.timeOfDay,
+                              view.clock.simulatedTime,
+                              context.objectsDrawn,
+                              context.objectsSkipped,
+                              pacer.framesPerSecond(),
+                              pacer.samples(),
+                              !pacer.samplesFixed(),
+                              view.shadows.enabled && pacer.shadows(),
+                              !pacer.shadowsFixed()};
     view.panel->stats->update(figures);
 }

@@ -241,8 +241,10 @@ void TownViewWidget::draw() {
         syncSwapsToRefresh(true);
         // A new context has none of the old one's framebuffers.
         multisample.forget();
-        if (!firstFrameDrawn && softwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
+        if (!firstFrameDrawn && softwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
             pacer.startWithoutSamples(softwareSamplesCost);
+            pacer.startWithoutShadows(softwareShadowsCost);
+        }
         context_valid(1);
     }
     // What the display's OpenGL offers is known before the first shader call.
@@ -307,7 +309,8 @@ void TownViewWidget::draw() {
     // The hour's light, and the saucer's spot, are placed in the world
     // through this frame's viewing matrix: turning the camera does not move them.
     const DayLight light = dayLightForHour(context.timeOfDay);
-    shadows.drawSunDepth(worldObjects, context, light.sunCastsShadows() ? light.sunDirection : Vec3());
+    const bool sunShadows = light.sunCastsShadows() && pacer.shadows();
+    shadows.drawSunDepth(worldObjects, context, sunShadows ? light.sunDirection : Vec3());
     applyDayLight(light);
     applyHaze(light, viewing);
     const float downwards[3] = {0.0f, -1.0f, 0.0f};

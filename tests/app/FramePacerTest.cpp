@@ -1,5 +1,6 @@
 // The pacer's choices from what frames cost: frames are fed at the pace it
-// chooses, each costing the CPU time a table gives for the samples in use.
+// chooses, each costing the CPU time a table gives for the samples and the
+// shadows in use.
 #include "app/FramePacer.h"
 
 #include <gtest/gtest.h>
@@ -15,33 +16,49 @@ struct FrameCost {
     double withSamples, without;
 };
 
+// What one frame costs with what the pacer chose, at a moment of real time.
+using CostOf = std::function<double(const FramePacer&, double)>;
+
 struct PacedFrames {
     double cpu = 0.0, real = 0.0;
-    int switches = 0; // times the samples changed
+    int switches = 0; // times the samples (or the shadows) changed
     // CPU and real time spent over the last stretch, for the share of a core.
     double stretchCpu = 0.0, stretchReal = 0.0;
 };
 
 // Draws frames at the pacer's pace for a stretch of real time.
-void runFor(FramePacer& pacer, PacedFrames& run, double milliseconds, const std::function<FrameCost(double)>& costAt) {
+void runFor(FramePacer& pacer, PacedFrames& run, double milliseconds, const CostOf& costOf) {
     const double end = run.real + milliseconds;
     run.stretchCpu = run.stretchReal = 0.0;
     while (run.real < end) {
         const int before = pacer.samples();
-        const FrameCost cost = costAt(run.real);
-        const double spent = pacer.samples() > 0 ? cost.withSamples : cost.without;
+        const bool shadowsBefore = pacer.shadows();
+        const double spent = costOf(pacer, run.real);
         const double period = 1000.0 / pacer.framesPerSecond();
         run.cpu += spent;
         run.real += period;
         run.stretchCpu += spent;
         run.stretchReal += period;
         pacer.frameDrawn(run.cpu, run.real);
-        if (pacer.samples() != before) ++run.switches;
+        if (pacer.samples() != before || pacer.shadows() != shadowsBefore) ++run.switches;
     }
 }
 
-std::function<FrameCost(double)> steady(FrameCost cost) {
-    return [cost](double) { return cost; };
+CostOf steady(FrameCost cost) {
+    return [cost](const FramePacer& pacer, double) { return pacer.samples() > 0 ? cost.withSamples : cost.without; };
+}
+
+// CPU milliseconds of one frame with nothing dear, with the sun's shadows,
+// and with the shadows and the samples.
+struct ShadedCost {
+    double plain, shadows, both;
+};
+
+CostOf shaded(ShadedCost cost) {
+    return [cost](const FramePacer& pacer, double) {
+        if (pacer.shadows()) return pacer.samples() > 0 ? cost.both : cost.shadows;
+        return pacer.samples() > 0 ? cost.both * cost.plain / cost.shadows : cost.plain;
+    };
 }
 
 TEST(FramePacer, ChoosesSamplesAndPaceFromWhatFramesCost) {
@@ -170,6 +187,97 @@ TEST(FramePacer, ASoftwareRendererStartsWithoutSamplesAndGainsThemOnlyWhereTheyF
     FramePacer fixed(4, true);
     fixed.startWithoutSamples(softwareSamplesCost);
     EXPECT_EQ(fixed.samples(), 4);
+}
+
+TEST(FramePacer, KeepsTheShadowsWhileTheyFitAtThirtyFramesASecond) {
+    const struct {
+        const char* machine;
+        ShadedCost cost;
+        bool shadows;
+        int samples;
+        double lowestRate, highestRate;
+    } table[] = {
+        {"graphics card", {1.0, 1.5, 2.0}, true, 4, 60, 60},
+        // Shadows fit at 30 to 60 frames a second, samples on top do not.
+        {"shadows fit", {6.0, 11.0, 25.0}, true, 0, 40, 42},
+        // The software renderer measured: the shadows take three times the
+        // frame, and at 30 a second that is beyond half a core.
+        {"software renderer", {14.0, 42.0, 60.0}, false, 0, 32, 33},
+        // Too dear at 30 a second even without: the fewest frames, nothing dear.
+        {"slow machine", {20.0, 60.0, 90.0}, false, 0, 30, 30},
+    };
+    for (const auto& row : table) {
+        FramePacer pacer(4, false);
+        pacer.chooseShadows();
+        PacedFrames run;
+        runFor(pacer, run, 3000.0, shaded(row.cost));
+        runFor(pacer, run, FramePacer::holdMilliseconds + 3000.0, shaded(row.cost));
+        EXPECT_EQ(pacer.shadows(), row.shadows) << row.machine;
+        EXPECT_EQ(pacer.samples(), row.samples) << row.machine;
+        EXPECT_GE(pacer.framesPerSecond(), row.lowestRate) << row.machine;
+        EXPECT_LE(pacer.framesPerSecond(), row.highestRate) << row.machine;
+        EXPECT_LE(run.switches, 2) << row.machine;
+        if (row.cost.plain * FramePacer::slowestRate <= 500.0) {
+            EXPECT_LE(run.stretchCpu / run.stretchReal, 0.5) << row.machine;
+        }
+    }
+}
+
+TEST(FramePacer, ShadowsComeBackBeforeTheSamplesAndOnlyWhereTheyFit) {
+    // A software renderer starts without both; a view of the sky alone is
+    // cheap enough for the shadows, then for the samples on top.
+    FramePacer sky(4, false);
+    sky.chooseShadows();
+    sky.startWithoutSamples(softwareSamplesCost);
+    sky.startWithoutShadows(softwareShadowsCost);
+    ASSERT_FALSE(sky.shadows());
+    ASSERT_EQ(sky.samples(), 0);
+    PacedFrames run;
+    std::string order;
+    const CostOf cheap = shaded(ShadedCost{1.0, 2.0, 4.0});
+    const CostOf noting = [&](const FramePacer& pacer, double now) {
+        if (pacer.shadows() && order.find('s') == std::string::npos) order += 's';
+        if (pacer.samples() > 0 && order.find('4') == std::string::npos) order += '4';
+        return cheap(pacer, now);
+    };
+    runFor(sky, run, 2 * FramePacer::holdMilliseconds, noting);
+    EXPECT_TRUE(sky.shadows());
+    EXPECT_EQ(sky.samples(), 4);
+    EXPECT_EQ(order, "s4") << "the shadows first, the samples on top";
+
+    // The town on the software renderer: neither comes back, however long it runs.
+    FramePacer town(4, false);
+    town.chooseShadows();
+    town.startWithoutSamples(softwareSamplesCost);
+    town.startWithoutShadows(softwareShadowsCost);
+    PacedFrames townRun;
+    runFor(town, townRun, 60000.0, shaded(ShadedCost{14.0, 42.0, 60.0}));
+    EXPECT_FALSE(town.shadows());
+    EXPECT_EQ(town.samples(), 0);
+    EXPECT_EQ(townRun.switches, 0);
+    EXPECT_LE(townRun.stretchCpu / townRun.stretchReal, 0.5);
+}
+
+TEST(FramePacer, ShadowsTheUserChoseStayWhateverTheyCost) {
+    FramePacer pacer(4, false);
+    pacer.chooseShadows();
+    PacedFrames run;
+    runFor(pacer, run, 3000.0, shaded(ShadedCost{14.0, 42.0, 60.0}));
+    ASSERT_FALSE(pacer.shadows());
+    pacer.fixShadows();
+    EXPECT_TRUE(pacer.shadows());
+    EXPECT_TRUE(pacer.shadowsFixed());
+    runFor(pacer, run, 2 * FramePacer::holdMilliseconds, shaded(ShadedCost{14.0, 42.0, 60.0}));
+    EXPECT_TRUE(pacer.shadows());
+    EXPECT_EQ(pacer.samples(), 0);
+    EXPECT_EQ(pacer.framesPerSecond(), FramePacer::slowestRate);
+    // Shadows left to the user are never started without.
+    pacer.startWithoutShadows(softwareShadowsCost);
+    EXPECT_TRUE(pacer.shadows());
+    // A pacer that was never handed the shadows leaves them on.
+    FramePacer plain(4, false);
+    EXPECT_TRUE(plain.shadows());
+    EXPECT_TRUE(plain.shadowsFixed());
 }
 
 TEST(FramePacer, TellsSoftwareRenderersByName) {

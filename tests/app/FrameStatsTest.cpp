@@ -75,6 +75,13 @@ TEST(FrameStats, OverlayLines) {
         {{&unmeasured, 21, 0, 0, 0}, "frames: measuring\nhour 21, simulated time 0:00:00.0\nobjects drawn 0, skipped 0"},
         {{nullptr, 0, 4294967295u, 3, 0},
          "frames: measuring\nhour 0, simulated time 1193:02:47.2\nobjects drawn 3, skipped 0"},
+        // What the view chose to keep within its budget, and what the user fixed.
+        {{&measured, 12, 0, 41, 5, 30.0, 0, true, false, true},
+         "20.0 ms a frame, 50.0 frames a second\nhour 12, simulated time 0:00:00.0\nobjects drawn 41, skipped 5\n"
+         "pace 30 a second, samples 0 (chosen), shadows off (chosen)"},
+        {{&measured, 12, 0, 41, 5, 60.0, 4, false, true, false},
+         "20.0 ms a frame, 50.0 frames a second\nhour 12, simulated time 0:00:00.0\nobjects drawn 41, skipped 5\n"
+         "pace 60 a second, samples 4 (fixed), shadows on (fixed)"},
     };
     for (const auto& c : cases) {
         char text[256];

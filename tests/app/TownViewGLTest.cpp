@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/StatsOverlay.h"
 #include "app/TownViewWidget.h"
 #include "cameras/Map.h"
@@ -420,14 +421,43 @@ TEST_F(TownView, F3ShowsTheFiguresOfTheFrames) {
         FakeInput::now() += 20;
         harness.drawFrame();
     }
-    EXPECT_STREQ(overlay->text(),
-                 "20.0 ms a frame, 50.0 frames a second\nhour 9, simulated time 0:00:00.0\nobjects drawn 1, skipped 1");
+    // The last line, what the view chose, follows the real cost of these frames.
+    const std::string text = overlay->text();
+    EXPECT_EQ(text.substr(0, text.rfind('\n')),
+              "20.0 ms a frame, 50.0 frames a second\nhour 9, simulated time 0:00:00.0\nobjects drawn 1, skipped 1");
+    EXPECT_NE(text.find("\npace "), std::string::npos) << text;
+    EXPECT_NE(text.find(" a second, samples 4 (fixed), shadows on (fixed)"), std::string::npos) << text;
     EXPECT_DOUBLE_EQ(harness.panel->frameRateOutput->value(), 50.0) << "the box shows the same average";
     EXPECT_TRUE(handleProgramKey(*harness.panel, FL_F + 3));
     EXPECT_FALSE(overlay->shown());
     worldObjects.clear();
     delete ahead;
     delete behind;
+}
+
+TEST_F(TownView, F4GivesTheShadowsToThePerson) {
+    ViewHarness harness;
+    TownViewWidget* view = harness.panel->view;
+    auto shown = [view] { return view->shadows.enabled && view->pacer.shadows(); };
+    // Asked for by name, they are the person's; otherwise the view chooses.
+    StartOptions asked;
+    asked.shadows = true;
+    applyStartOptions(asked, *harness.panel);
+    EXPECT_TRUE(view->pacer.shadowsFixed());
+    applyStartOptions(StartOptions{}, *harness.panel);
+    EXPECT_FALSE(view->pacer.shadowsFixed());
+    // The view chose to go without them (frames too dear): F4 brings them
+    // back and keeps them, whatever they cost.
+    view->pacer.startWithoutShadows(softwareShadowsCost);
+    ASSERT_FALSE(shown());
+    EXPECT_TRUE(handleProgramKey(*harness.panel, FL_F + 4));
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(view->pacer.shadowsFixed());
+    harness.drawFrame();
+    EXPECT_TRUE(handleProgramKey(*harness.panel, FL_F + 4));
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(handleProgramKey(*harness.panel, FL_F + 4));
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(TownView, KeysNeverReachTheCameraButTheMouseDoes) {

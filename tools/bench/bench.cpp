@@ -23,13 +23,15 @@
 // The last line is always
 //   town_ms=<f> empty_ms=<f> allocs_per_frame=<f> first_frame_ms=<f> samples=<n>
 //   multisampled_ms=<f> single_sampled_ms=<f> cpu_percent=<f> paced_samples=<n>
-//   paced_fps=<f> idle_cpu_percent=<f> shadows=<0|1> no_shadows_ms=<f>
+//   paced_fps=<f> idle_cpu_percent=<f> shadows=<0|1> no_shadows_ms=<f> paced_shadows=<0|1>
 //   (on one line; the town with the samples per pixel the driver gave for
 //   --samples N, default 4, and with none; cpu_percent is the paced default
 //   view's CPU use in per cent of one core, with the samples and the frames a
 //   second the view chose; idle_cpu_percent the same with the town standing
 //   still; shadows says whether the town was drawn with the sun's shadows,
-//   --shadows 0|1, default 1, and no_shadows_ms is the town's frame without them)
+//   --shadows 0|1, default 1, and no_shadows_ms is the town's frame without
+//   them; paced_shadows whether the paced view drew them, as it chose unless
+//   --shadows was given)
 // so scripts can read it. Set PLEXTON_BENCH_TRACE=1 to list where the
 // allocations of the measured town frames come from.
 #include "breakdown.h"
@@ -404,7 +406,7 @@ const char* usage =
     "frame and the time to the first frame. The last line is always\n"
     "  town_ms=... empty_ms=... allocs_per_frame=... first_frame_ms=... samples=...\n"
     "  multisampled_ms=... single_sampled_ms=... cpu_percent=... paced_samples=...\n"
-    "  paced_fps=... idle_cpu_percent=... shadows=... no_shadows_ms=...\n"
+    "  paced_fps=... idle_cpu_percent=... shadows=... no_shadows_ms=... paced_shadows=...\n"
     "(on one line) for scripts to read. Run it where the program finds its\n"
     "textures and shaders, on a display.\n"
     "\n"
@@ -434,7 +436,7 @@ struct Options {
     bool startup = false;
     int samples = defaultSamples;
     int shadows = 1;
-    bool samplesGiven = false;
+    bool samplesGiven = false, shadowsGiven = false;
     std::string town; // empty for the shipped town
     bool grow = false;
     int reloads = 0;
@@ -453,7 +455,10 @@ bool readOptions(ToolArguments& args, Options& options) {
             args.whole(0, 32, options.samples);
             options.samplesGiven = true;
         }
-        else if (args.is("--shadows")) args.whole(0, 1, options.shadows);
+        else if (args.is("--shadows")) {
+            args.whole(0, 1, options.shadows);
+            options.shadowsGiven = true;
+        }
         else if (args.is("--town")) args.text("a town file", options.town);
         else if (args.is("--grow")) args.flag(options.grow);
         else if (args.is("--reloads")) args.whole(1, 100000, options.reloads);
@@ -508,7 +513,10 @@ int main(int argc, char** argv) {
         program = startProgram(std::move(shown), options.samples, !options.samplesGiven);
     }
     TownViewWidget* view = program.panel->view;
+    // As the program starts: shadows asked for are kept, otherwise the view
+    // chooses (on a software renderer the first frame goes without them).
     view->shadows.enabled = options.shadows != 0;
+    if (!options.shadowsGiven) view->pacer.chooseShadows();
     {
         StartupTimer showing("show", "the main window");
         program.panel->window->show();
@@ -544,9 +552,10 @@ int main(int argc, char** argv) {
         recordStartup(false);
         printStartup(firstFrameMs - firstFrameFromMainMs, firstFrameMs);
     }
-    // Frames back to back are drawn with the samples asked for (4 unless
-    // told), not with what the paced view would choose.
+    // Frames back to back are drawn with the samples and shadows asked for
+    // (4 and on unless told), not with what the paced view would choose.
     view->pacer.fixSamples(options.samples);
+    view->pacer.fixShadows();
 
     // Warm-up: display lists, shader uniforms and the driver's caches settle.
     const int warmUp = 20;
@@ -627,6 +636,10 @@ int main(int argc, char** argv) {
         view->pacer.chooseSamples(options.samples);
         if (softwareRenderer(renderer)) view->pacer.startWithoutSamples(softwareSamplesCost);
     }
+    if (!options.shadowsGiven) {
+        view->pacer.chooseShadows();
+        if (softwareRenderer(renderer)) view->pacer.startWithoutShadows(softwareShadowsCost);
+    }
     const double pacedMs = 3000.0;
     const PacedRun paced = pacedRun(view, 2500.0, pacedMs);
     const FramePacer& pacer = view->pacer;
@@ -636,6 +649,11 @@ int main(int argc, char** argv) {
                 "CPU time %.2f ms with samples, %.2f ms without (0: not measured)\n",
                 pacer.samples(), pacer.samplesFixed() ? " (fixed by --samples)" : "", pacer.framesPerSecond(),
                 pacer.displayRate(), pacer.costWithSamples(), pacer.costWithoutSamples());
+    std::printf("the view chose: the sun's shadows %s%s; a frame's CPU time %.2f ms with them, %.2f ms without "
+                "(0: not measured)\n",
+                view->shadows.enabled && pacer.shadows() ? "on" : "off", pacer.shadowsFixed() ? " (fixed by --shadows)" : "",
+                pacer.costWithShadows(), pacer.costWithoutShadows());
+    const bool pacedShadows = view->shadows.enabled && pacer.shadows();
     const int pacedSamples = pacer.samples();
     const double pacedFps = pacer.framesPerSecond();
     // The town standing still: no frame needs drawing.
@@ -647,10 +665,10 @@ int main(int argc, char** argv) {
                 idle.cpuPercent, pacedMs, idle.framesPerSecond);
     std::printf("town_ms=%.3f empty_ms=%.3f allocs_per_frame=%.2f first_frame_ms=%.1f samples=%d "
                 "multisampled_ms=%.3f single_sampled_ms=%.3f cpu_percent=%.1f paced_samples=%d paced_fps=%.1f "
-                "idle_cpu_percent=%.2f shadows=%d no_shadows_ms=%.3f\n",
+                "idle_cpu_percent=%.2f shadows=%d no_shadows_ms=%.3f paced_shadows=%d\n",
                 town.msPerFrame, empty.msPerFrame, town.cxxAllocationsPerFrame, firstFrameMs, static_cast<int>(samplesGot),
                 town.msPerFrame, singleMs, paced.cpuPercent, pacedSamples, pacedFps, idle.cpuPercent,
-                view->shadows.enabled ? 1 : 0, noShadowsMs);
+                view->shadows.enabled ? 1 : 0, noShadowsMs, pacedShadows ? 1 : 0);
     program.panel->window->hide();
     return 0;
 }
