@@ -8,12 +8,14 @@
 #include "core/Platform.h"
 #include "render/DayLight.h"
 #include "core/StartupTimes.h"
+#include "objects/HeightMap.h"
 #include "render/DrawWorld.h"
 #include "render/Sky.h"
 #include "render/GLCapability.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 #include "render/SwapInterval.h"
+#include "render/Texture.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -66,26 +68,29 @@ void setLight(GLenum light, GLenum name, float a, float b, float c, float d) {
     glLightfv(light, name, value);
 }
 
-// The plain ground plane under everything. Drawn after the opaque objects,
-// so that where they cover it (the terrain hides most of it) its pixels fail
-// the depth test before they are shaded. It has no picture of its own, so it
-// is drawn without program or texture, with "textured ground" on or off and
-// whatever the objects before it left bound. Their program, texturing and
-// polygon offset are put back for the see-through objects drawn after it,
-// which send their own colours.
-void drawGround(const Vec3& eye) {
+// The ground plane under everything, out to the horizon. Drawn after the
+// opaque objects, so that where they cover it (the terrain hides most of it)
+// its pixels fail the depth test before they are shaded. It wears the
+// terrain's picture, once every 50 units on the same grid as the terrain's
+// cells and in the terrain's grey, so the ground runs on past the terrain's
+// edge with no seam; with "textured ground" off both are plain grey. It is
+// drawn without a program, whatever the objects before it left bound; their
+// program, texture, texturing and polygon offset are put back for the
+// see-through objects drawn after it, which send their own colours.
+void drawGround(const Vec3& eye, bool textured) {
     GLint programBefore = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &programBefore);
-    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
     glUseProgram(0);
-    glDisable(GL_TEXTURE_2D);
+    const TextureRecord* picture = textured ? useTexture("ground.png", true, true) : nullptr;
+    if (picture)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 10.0f);
-    // The terrain's ground picture on average, under the terrain's grey, so
-    // that from afar the ground runs on past the terrain's edge unbroken.
-    const Color4 ground(46.0f, 70.0f, 28.0f, 1.0f);
-    glColor4fv(ground.data());
-    drawGroundPlane(eye, -1.0f);
+    glColor3f(0.6f, 0.6f, 0.6f);
+    drawGroundPlane(eye, -1.0f, heightMapCellSize);
     glPopAttrib();
     glUseProgram(static_cast<GLuint>(programBefore));
 }
@@ -322,7 +327,7 @@ void TownViewWidget::draw() {
     drawSky(light, viewing);
 
     drawObjects(worldObjects, context);
-    drawGround(eyeOfViewing(viewing));
+    drawGround(eyeOfViewing(viewing), context.texturedGround != 0);
     shadows.darkenShade();
     drawObjectsAfter(worldObjects, context);
     multisample.resolve();

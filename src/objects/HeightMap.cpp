@@ -36,8 +36,8 @@ const signed char heightMapHeights[heightMapRows][heightMapColumns] = {
 };
 
 Vec3 heightMapPoint(int r, int c) {
-    return Vec3(50.0f * static_cast<float>(c), 10.0f * static_cast<float>(heightMapHeights[r][c]),
-                50.0f * static_cast<float>(r));
+    return Vec3(heightMapCellSize * static_cast<float>(c), 10.0f * static_cast<float>(heightMapHeights[r][c]),
+                heightMapCellSize * static_cast<float>(r));
 }
 
 Vec3 heightMapCellNormal(int r, int c) {

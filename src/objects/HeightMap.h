@@ -17,6 +17,10 @@ const int heightMapCellColumns = heightMapColumns - 1;
 const int heightMapDrawnRows = 21;
 const int heightMapDrawnColumns = 17;
 
+// Grid points lie this far apart along x and z; the ground's picture covers
+// one cell.
+const float heightMapCellSize = 50.0f;
+
 // Grid point (r, c) at (50 c, 10 h[r][c], 50 r).
 Vec3 heightMapPoint(int r, int c);
 Vec3 heightMapCellNormal(int r, int c);

@@ -168,7 +168,7 @@ void applyHaze(const DayLight& light, const Mat4& viewing) {
     glEnable(GL_FOG);
 }
 
-void drawGroundPlane(const Vec3& eye, float y) {
+void drawGroundPlane(const Vec3& eye, float y, float textureCell) {
     // Lines at these distances either side of the eye, on a grid of 50 so
     // that the plane does not swim as the eye moves.
     static const float steps[] = {-25000, -8000, -4000, -2400, -1600, -1200, -900, -700, -500, -350, -200, -100, 0,
@@ -179,9 +179,13 @@ void drawGroundPlane(const Vec3& eye, float y) {
     for (int row = 0; row + 1 < count; ++row) {
         glBegin(GL_QUAD_STRIP);
         for (int column = 0; column < count; ++column) {
-            // Counter-clockwise seen from above.
-            glVertex3f(cx + steps[column], y, cz + steps[row]);
-            glVertex3f(cx + steps[column], y, cz + steps[row + 1]);
+            // Counter-clockwise seen from above. The picture runs along +x
+            // and up the rows towards -z, as on the terrain's cells.
+            const float x = cx + steps[column], z0 = cz + steps[row], z1 = cz + steps[row + 1];
+            if (textureCell > 0.0f) glTexCoord2f(x / textureCell, -z0 / textureCell);
+            glVertex3f(x, y, z0);
+            if (textureCell > 0.0f) glTexCoord2f(x / textureCell, -z1 / textureCell);
+            glVertex3f(x, y, z1);
         }
         glEnd();
     }

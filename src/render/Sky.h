@@ -27,7 +27,9 @@ void hazeDistances(float eyeHeight, float& start, float& end);
 Vec3 eyeOfViewing(const Mat4& viewing);
 
 // The flat ground at height y around the eye out to the horizon, as quads
-// (normal and vertices only; the caller sets the colour). Fine near the
-// eye and coarse far away, so that the haze, worked out at the corners,
-// fades it smoothly.
-void drawGroundPlane(const Vec3& eye, float y);
+// (normal, vertices and, with a texture cell, texture coordinates that
+// repeat the picture once every cell along x and z on the world's grid of
+// cells; the caller sets the colour and the texture). Fine near the eye and
+// coarse far away, so that the haze, worked out at the corners, fades it
+// smoothly.
+void drawGroundPlane(const Vec3& eye, float y, float textureCell = 0.0f);

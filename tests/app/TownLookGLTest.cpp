@@ -8,12 +8,14 @@
 #include "core/Platform.h"
 #include "core/PlexObject.h"
 #include "objects/ClownCar.h"
+#include "objects/HeightMap.h"
 #include "core/SimulationClock.h"
 #include "objects/ParticleSystem.h"
 #include "objects/Train.h"
 #include "render/DrawWorld.h"
 #include "render/GL.h"
 #include "render/Sky.h"
+#include "render/Texture.h"
 #include "support/FeedbackCapture.h"
 #include "support/PictureRegion.h"
 #include "support/TestSupport.h"
@@ -96,6 +98,16 @@ Colour meanColour(const Picture& picture, const PixelRect& rect) {
     c.g /= n;
     c.b /= n;
     return c;
+}
+
+// How much the green channel varies over a rectangle: its mean distance
+// from its mean.
+double greenDetail(const Picture& picture, const PixelRect& rect) {
+    const double mean = meanColour(picture, rect).g;
+    double sum = 0;
+    for (int y = rect.y0; y < rect.y1; ++y)
+        for (int x = rect.x0; x < rect.x1; ++x) sum += std::abs(picture.at(x, y)[1] - mean);
+    return rect.empty() ? 0.0 : sum / rect.area();
 }
 
 // A band of the sky seen from eye, between two heights above the horizon
@@ -257,8 +269,8 @@ TEST_F(TownLook, TheMapIsLitByDayAndDarkByNight) {
     program.panel->viewList->deselect();
 }
 
-// The ground plane as it was drawn before the objects, when every pixel of
-// it was shaded, whatever covered it later. Kept to compare pictures against.
+// The ground plane drawn before the objects, so every pixel of it is shaded,
+// whatever covers it later. Kept to compare pictures against.
 class GroundFirst : public PlexObject {
 public:
     GroundFirst() : PlexObject("NoName", sharedNameCounter) {}
@@ -266,15 +278,18 @@ public:
         Mat4 viewing;
         identityMatrix(viewing);
         if (context.camera) context.camera->cameraMatrix(viewing);
-        glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+        glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
         GLint program = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         glUseProgram(0);
-        glDisable(GL_TEXTURE_2D);
+        if (context.texturedGround && useTexture("ground.png", true, true))
+            glEnable(GL_TEXTURE_2D);
+        else
+            glDisable(GL_TEXTURE_2D);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.0f, 10.0f);
-        glColor4f(46.0f / 255.0f, 70.0f / 255.0f, 28.0f / 255.0f, 1.0f);
-        drawGroundPlane(eyeOfViewing(viewing), -1.0f);
+        glColor3f(0.6f, 0.6f, 0.6f);
+        drawGroundPlane(eyeOfViewing(viewing), -1.0f, heightMapCellSize);
         glPopAttrib();
         glUseProgram(static_cast<GLuint>(program));
     }
@@ -470,6 +485,11 @@ TEST_F(TownLook, TheGroundRunsOnPastTheTerrainAndIntoTheSky) {
         ASSERT_GT(on.area(), 1000);
         ASSERT_GT(beyond.area(), 1000);
         EXPECT_LT(meanColour(picture, on).distance(meanColour(picture, beyond)), 30.0) << "no seam at " << hour;
+        // And the ground's picture runs on: as much grass and earth beyond
+        // the edge as on the terrain (a plain plane has next to none).
+        const double detailOn = greenDetail(picture, on), detailBeyond = greenDetail(picture, beyond);
+        EXPECT_GT(detailOn, 4.0) << hour;
+        EXPECT_GT(detailBeyond, 0.6 * detailOn) << "the picture stops at the edge at " << hour;
 
         // Looking level: just under the horizon and just over it.
         const Vec3 eye(-150, 40, -300);

@@ -259,9 +259,9 @@ TEST_F(TownView, SkyAboveTheHorizonGroundBelowIt) {
     harness.pixelAt(pixels, harness.width() / 2, 20, top);
     harness.pixelAt(pixels, harness.width() / 2, harness.height() - 20, bottom);
     EXPECT_TRUE(isSkyColour(top)) << top[0] << "," << top[1] << "," << top[2];
-    // The ground's green is the terrain's, an olive green.
-    EXPECT_GT(bottom[1], bottom[0] + 15) << "green ground";
-    EXPECT_GT(bottom[1], bottom[2] + 30);
+    // No terrain here and no ground picture: the ground in the terrain's plain grey.
+    EXPECT_FALSE(isSkyColour(bottom)) << bottom[0] << "," << bottom[1] << "," << bottom[2];
+    EXPECT_TRUE(isPlainGrey(bottom)) << bottom[0] << "," << bottom[1] << "," << bottom[2];
 }
 
 TEST_F(TownView, CullingFollowsTheButton) {
@@ -326,7 +326,7 @@ TEST_F(TownView, RiddenCameraIsNotDrawnAndTheMapShowsTheGroundFromAbove) {
     int centre[3];
     harness.pixelAt(pixels, harness.width() / 2, harness.height() / 2, centre);
     EXPECT_FALSE(isSkyColour(centre)) << "looking straight down sees the ground";
-    EXPECT_GT(centre[1], centre[0]);
+    EXPECT_TRUE(isPlainGrey(centre)) << centre[0] << "," << centre[1] << "," << centre[2];
 }
 
 TEST_F(TownView, SingularRiddenPlacementReportsEveryFrameWithoutCrashing) {
@@ -606,13 +606,12 @@ TEST_F(TownView, TheGroundIsDrawnInItsOwnColourWhateverWasLeftBound) {
         EXPECT_EQ(static_cast<GLuint>(noter.program), program);
         EXPECT_TRUE(noter.texturing);
     };
-    // Its own colour: nothing bound and no program.
-    double own[3];
-    groundSeen(true, 0, 0, own);
-    const int ownRgb[3] = {static_cast<int>(own[0]), static_cast<int>(own[1]), static_cast<int>(own[2])};
-    ASSERT_TRUE(isGroundColour(ownRgb)) << own[0] << "," << own[1] << "," << own[2];
-
-    for (bool textured : {false, true})
+    for (bool textured : {false, true}) {
+        // Its own colour: nothing bound and no program.
+        double own[3];
+        groundSeen(textured, 0, 0, own);
+        const int ownRgb[3] = {static_cast<int>(own[0]), static_cast<int>(own[1]), static_cast<int>(own[2])};
+        ASSERT_FALSE(isSkyColour(ownRgb)) << own[0] << "," << own[1] << "," << own[2];
         for (GLuint texture : {0u, picture})
             for (GLuint program : {0u, magenta}) {
                 double seen[3];
@@ -622,6 +621,7 @@ TEST_F(TownView, TheGroundIsDrawnInItsOwnColourWhateverWasLeftBound) {
                 EXPECT_LT(most, 2.0) << "textured " << textured << ", texture " << texture << ", program "
                                      << program << ": " << seen[0] << "," << seen[1] << "," << seen[2];
             }
+    }
     glUseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(1, &picture);

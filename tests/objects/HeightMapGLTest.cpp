@@ -111,18 +111,24 @@ protected:
     void TearDown() override { worldObjects.clear(); }
 };
 
+// The ground beyond the terrain wears the terrain's picture on the same
+// grid, so the terrain's flat edge looks like the ground around it. Here it
+// lies half a cell off that grid, where its picture tells it apart.
+const float offGrid = 0.5f * heightMapCellSize;
+
 TEST_F(HeightMapGLTest, CoversItsPatchWithBordersHollowAndHill) {
     ViewHarness harness;
-    harness.lookFrom(425, 1800, 525.1f, 425, 0, 525);
+    harness.lookFrom(425 + offGrid, 1800, 525.1f + offGrid, 425 + offGrid, 0, 525 + offGrid);
     // Twice: the view's spotlight takes its direction from the frame before.
     harness.drawFrame();
     harness.drawFrame();
     auto bare = harness.readPixels();
     HeightMapTest terrain;
-    addToWorld(&terrain, 0, 0, 0, 0);
+    addToWorld(&terrain, offGrid, 0, offGrid, 0);
     captureStdout([&] { harness.drawFrame(); });
     auto covered = harness.readPixels();
     FrameProbe probe(harness);
+    auto placed = [](Vec3 p) { return Vec3(p.x + offGrid, p.y, p.z + offGrid); };
 
     // Just inside each edge and corner the view changes; just outside it does not.
     const Vec3 inside[] = {Vec3(8, 0, 8), Vec3(842, 0, 8), Vec3(8, 0, 1042), Vec3(842, 0, 1042),
@@ -131,12 +137,12 @@ TEST_F(HeightMapGLTest, CoversItsPatchWithBordersHollowAndHill) {
                             Vec3(425, -1, -8), Vec3(425, -1, 1058), Vec3(-8, -1, 525), Vec3(858, -1, 525)};
     for (const Vec3& p : inside) {
         int x, y;
-        ASSERT_TRUE(probe.project(p, x, y));
+        ASSERT_TRUE(probe.project(placed(p), x, y));
         EXPECT_GT(pixelDifference(harness, bare, covered, x, y), 0) << p.x << "," << p.z;
     }
     for (const Vec3& p : outside) {
         int x, y;
-        ASSERT_TRUE(probe.project(p, x, y));
+        ASSERT_TRUE(probe.project(placed(p), x, y));
         EXPECT_EQ(pixelDifference(harness, bare, covered, x, y), 0) << p.x << "," << p.z;
     }
 
@@ -146,7 +152,7 @@ TEST_F(HeightMapGLTest, CoversItsPatchWithBordersHollowAndHill) {
                            Vec3(825, 10, 525)};
     for (const Vec3& p : ground) {
         Vec3 seen;
-        ASSERT_TRUE(probe.surfaceAt(p, seen));
+        ASSERT_TRUE(probe.surfaceAt(placed(p), seen));
         EXPECT_NEAR(seen.y, p.y, 1.5f) << "at " << p.x << "," << p.z;
     }
 }
@@ -308,6 +314,10 @@ TEST_F(HeightMapGLTest, DrawsWhatTheListWithTheUploadDrew) {
     HeightMapTest terrain;
     TerrainWithUploadInTheList reference(counter);
     ViewHarness harness;
+    // Off the ground's grid, so what the terrain covers differs from the ground.
+    addToWorld(&terrain, offGrid, 0, offGrid, 0);
+    addToWorld(&reference, offGrid, 0, offGrid, 0);
+    worldObjects.clear();
     const struct {
         const char* name;
         float eye[3], target[3];
@@ -316,7 +326,8 @@ TEST_F(HeightMapGLTest, DrawsWhatTheListWithTheUploadDrew) {
         {"low over the hill", {425, 90, -150}, {450, 20, 800}},
     };
     for (const auto& view : views) {
-        harness.lookFrom(view.eye[0], view.eye[1], view.eye[2], view.target[0], view.target[1], view.target[2]);
+        harness.lookFrom(view.eye[0] + offGrid, view.eye[1], view.eye[2] + offGrid, view.target[0] + offGrid,
+                         view.target[1], view.target[2] + offGrid);
         // Each twice, so the spotlight's direction is the same in both.
         drawOnly(harness, nullptr);
         auto empty = drawOnly(harness, nullptr);
