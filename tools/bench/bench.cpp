@@ -65,6 +65,7 @@
 #include <cstring>
 #include <ctime>
 #include <execinfo.h>
+#include <link.h>
 #include <new>
 #include <string>
 #include <utility>
@@ -154,7 +155,57 @@ void countMalloc() {
     if (tracing.load(std::memory_order_relaxed)) traceAllocation();
 }
 
-void countNew() { cxxAllocations.fetch_add(1, std::memory_order_relaxed); }
+// The software renderer compiles a shader the first time it meets a new
+// combination of GL state, with LLVM, which allocates through this
+// executable's operator new as well. Those allocations are the driver's
+// (they come once per new state, not once per frame), so while frames are
+// measured a C++ allocation whose stack passes through the driver's code is
+// counted apart. Fixed tables: classifying allocates nothing.
+std::atomic<unsigned long> driverCxxAllocations{0};
+std::atomic<bool> classifying{false};
+struct CodeRange {
+    uintptr_t start, end;
+};
+constexpr int maxDriverRanges = 32;
+CodeRange driverCode[maxDriverRanges];
+int driverRanges = 0;
+
+int noteDriverCode(dl_phdr_info* library, size_t, void*) {
+    const char* name = library->dlpi_name;
+    if (!name || !(std::strstr(name, "_dri.so") || std::strstr(name, "libLLVM") || std::strstr(name, "libGLX_mesa") ||
+                   std::strstr(name, "libgallium")))
+        return 0;
+    for (int i = 0; i < library->dlpi_phnum && driverRanges < maxDriverRanges; ++i) {
+        const ElfW(Phdr)& segment = library->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X)) continue;
+        const uintptr_t start = library->dlpi_addr + segment.p_vaddr;
+        driverCode[driverRanges++] = {start, start + segment.p_memsz};
+    }
+    return 0;
+}
+
+// Once the GL driver is loaded; a driver loaded later is not known.
+void findDriverCode() {
+    if (driverRanges == 0) dl_iterate_phdr(noteDriverCode, nullptr);
+}
+
+bool calledFromDriver() {
+    void* stack[48];
+    const int depth = backtrace(stack, 48);
+    for (int i = 0; i < depth; ++i) {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(stack[i]);
+        for (int r = 0; r < driverRanges; ++r)
+            if (address >= driverCode[r].start && address < driverCode[r].end) return true;
+    }
+    return false;
+}
+
+void countNew() {
+    if (classifying.load(std::memory_order_relaxed) && !insideTrace && calledFromDriver())
+        driverCxxAllocations.fetch_add(1, std::memory_order_relaxed);
+    else
+        cxxAllocations.fetch_add(1, std::memory_order_relaxed);
+}
 
 void* allocateOrThrow(size_t size) {
     countNew();
@@ -320,21 +371,27 @@ struct Measurement {
     double msPerFrame;
     double cxxAllocationsPerFrame;
     double mallocCallsPerFrame;
+    double driverCxxAllocationsPerFrame;
 };
 
 Measurement measure(TownViewWidget* view, int warmUp, int frames, bool trace, bool profile) {
     for (int i = 0; i < warmUp; ++i) drawFrame(view);
+    findDriverCode();
     unsigned long cxxBefore = cxxAllocations.load();
+    unsigned long driverBefore = driverCxxAllocations.load();
     unsigned long mallocBefore = mallocCalls.load();
     tracing.store(trace);
+    classifying.store(true);
     if (profile) CALLGRIND_START_INSTRUMENTATION;
     Clock::time_point start = Clock::now();
     for (int i = 0; i < frames; ++i) drawFrame(view);
     double elapsed = millisecondsSince(start);
     if (profile) CALLGRIND_STOP_INSTRUMENTATION;
     tracing.store(false);
+    classifying.store(false);
     Measurement result;
     result.msPerFrame = elapsed / frames;
+    result.driverCxxAllocationsPerFrame = static_cast<double>(driverCxxAllocations.load() - driverBefore) / frames;
     result.cxxAllocationsPerFrame = static_cast<double>(cxxAllocations.load() - cxxBefore) / frames;
     result.mallocCallsPerFrame = static_cast<double>(mallocCalls.load() - mallocBefore) / frames;
     return result;
@@ -492,8 +549,9 @@ int main(int argc, char** argv) {
     if (options.startup) recordStartup(true);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool trace = std::getenv("PLEXTON_BENCH_TRACE") != nullptr;
-    if (trace) {
-        // The first backtrace loads the unwinder, which allocates; do it now.
+    {
+        // The first backtrace loads the unwinder, which allocates; do it now,
+        // before any frame is measured (allocations are classified by theirs).
         void* frame[1];
         backtrace(frame, 1);
     }
@@ -581,17 +639,19 @@ int main(int argc, char** argv) {
     const int rounds = 3;
     const int framesPerRound = std::max(1, frames / rounds);
     std::vector<double> townMs, emptyMs;
-    Measurement town{0.0, 0.0, 0.0}, empty{0.0, 0.0, 0.0};
+    Measurement town{0.0, 0.0, 0.0, 0.0}, empty{0.0, 0.0, 0.0, 0.0};
     for (int round = 0; round < rounds; ++round) {
         Measurement t = measure(view, 0, framesPerRound, trace, true);
         townMs.push_back(t.msPerFrame);
         town.cxxAllocationsPerFrame += t.cxxAllocationsPerFrame / rounds;
+        town.driverCxxAllocationsPerFrame += t.driverCxxAllocationsPerFrame / rounds;
         town.mallocCallsPerFrame += t.mallocCallsPerFrame / rounds;
         worldObjects.swap(onlyCameras);
         Measurement e = measure(view, 0, framesPerRound, false, false);
         worldObjects.swap(onlyCameras);
         emptyMs.push_back(e.msPerFrame);
         empty.cxxAllocationsPerFrame += e.cxxAllocationsPerFrame / rounds;
+        empty.driverCxxAllocationsPerFrame += e.driverCxxAllocationsPerFrame / rounds;
         empty.mallocCallsPerFrame += e.mallocCallsPerFrame / rounds;
     }
     std::sort(townMs.begin(), townMs.end());
@@ -601,12 +661,14 @@ int main(int argc, char** argv) {
 
     std::printf("frames measured: %d each, in %d rounds taken in turn (medians), after %d warm-up frames each\n",
                 framesPerRound * rounds, rounds, warmUp);
-    std::printf("town:  %.3f ms/frame; C++ allocations (operator new) %.2f/frame; malloc calls, "
-                "GL driver and GLU included, %.2f/frame\n",
-                town.msPerFrame, town.cxxAllocationsPerFrame, town.mallocCallsPerFrame);
-    std::printf("empty: %.3f ms/frame; C++ allocations (operator new) %.2f/frame; malloc calls, "
-                "GL driver and GLU included, %.2f/frame\n",
-                empty.msPerFrame, empty.cxxAllocationsPerFrame, empty.mallocCallsPerFrame);
+    std::printf("town:  %.3f ms/frame; C++ allocations (operator new) %.2f/frame, and %.2f/frame by the GL "
+                "driver's shader compiler; malloc calls, GL driver and GLU included, %.2f/frame\n",
+                town.msPerFrame, town.cxxAllocationsPerFrame, town.driverCxxAllocationsPerFrame,
+                town.mallocCallsPerFrame);
+    std::printf("empty: %.3f ms/frame; C++ allocations (operator new) %.2f/frame, and %.2f/frame by the GL "
+                "driver's shader compiler; malloc calls, GL driver and GLU included, %.2f/frame\n",
+                empty.msPerFrame, empty.cxxAllocationsPerFrame, empty.driverCxxAllocationsPerFrame,
+                empty.mallocCallsPerFrame);
     if (trace) printAllocationSites(framesPerRound * rounds);
     auto measureWorld = [view](int count) { return measure(view, 0, count, false, false).msPerFrame; };
     if (options.breakdown) printBreakdown(measureWorld, frames);
