@@ -73,23 +73,28 @@ void setLight(GLenum light, GLenum name, float a, float b, float c, float d) {
 // its pixels fail the depth test before they are shaded. It wears the
 // terrain's picture, once every 50 units on the same grid as the terrain's
 // cells and in the terrain's grey, so the ground runs on past the terrain's
-// edge with no seam; with "textured ground" off both are plain grey. It is
-// drawn without a program, whatever the objects before it left bound; their
-// program, texture, texturing and polygon offset are put back for the
-// see-through objects drawn after it, which send their own colours.
+// edge with no seam. With "textured ground" off, or without the picture, it
+// is plain: the picture's mean colour under the terrain's grey, as the
+// terrain looks from afar. It is drawn without a program, whatever the
+// objects before it left bound; their program, texture, texturing and
+// polygon offset are put back for the see-through objects drawn after it,
+// which send their own colours.
 void drawGround(const Vec3& eye, bool textured) {
     GLint programBefore = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &programBefore);
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
     glUseProgram(0);
     const TextureRecord* picture = textured ? useTexture("ground.png", true, true) : nullptr;
-    if (picture)
+    if (picture) {
         glEnable(GL_TEXTURE_2D);
-    else
+        glColor3f(0.6f, 0.6f, 0.6f);
+    } else {
         glDisable(GL_TEXTURE_2D);
+        const Color4 plain(46.0f, 70.0f, 28.0f, 1.0f);
+        glColor4fv(plain.data());
+    }
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 10.0f);
-    glColor3f(0.6f, 0.6f, 0.6f);
     drawGroundPlane(eye, -1.0f, heightMapCellSize);
     glPopAttrib();
     glUseProgram(static_cast<GLuint>(programBefore));

@@ -282,13 +282,15 @@ public:
         GLint program = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         glUseProgram(0);
-        if (context.texturedGround && useTexture("ground.png", true, true))
+        if (context.texturedGround && useTexture("ground.png", true, true)) {
             glEnable(GL_TEXTURE_2D);
-        else
+            glColor3f(0.6f, 0.6f, 0.6f);
+        } else {
             glDisable(GL_TEXTURE_2D);
+            glColor4f(46.0f / 255.0f, 70.0f / 255.0f, 28.0f / 255.0f, 1.0f);
+        }
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.0f, 10.0f);
-        glColor3f(0.6f, 0.6f, 0.6f);
         drawGroundPlane(eyeOfViewing(viewing), -1.0f, heightMapCellSize);
         glPopAttrib();
         glUseProgram(static_cast<GLuint>(program));

@@ -259,9 +259,9 @@ TEST_F(TownView, SkyAboveTheHorizonGroundBelowIt) {
     harness.pixelAt(pixels, harness.width() / 2, 20, top);
     harness.pixelAt(pixels, harness.width() / 2, harness.height() - 20, bottom);
     EXPECT_TRUE(isSkyColour(top)) << top[0] << "," << top[1] << "," << top[2];
-    // No terrain here and no ground picture: the ground in the terrain's plain grey.
-    EXPECT_FALSE(isSkyColour(bottom)) << bottom[0] << "," << bottom[1] << "," << bottom[2];
-    EXPECT_TRUE(isPlainGrey(bottom)) << bottom[0] << "," << bottom[1] << "," << bottom[2];
+    // No ground picture here: the ground in its plain colour, an olive green.
+    EXPECT_GT(bottom[1], bottom[0] + 15) << "green ground";
+    EXPECT_GT(bottom[1], bottom[2] + 30);
 }
 
 TEST_F(TownView, CullingFollowsTheButton) {
@@ -326,7 +326,7 @@ TEST_F(TownView, RiddenCameraIsNotDrawnAndTheMapShowsTheGroundFromAbove) {
     int centre[3];
     harness.pixelAt(pixels, harness.width() / 2, harness.height() / 2, centre);
     EXPECT_FALSE(isSkyColour(centre)) << "looking straight down sees the ground";
-    EXPECT_TRUE(isPlainGrey(centre)) << centre[0] << "," << centre[1] << "," << centre[2];
+    EXPECT_GT(centre[1], centre[0]);
 }
 
 TEST_F(TownView, SingularRiddenPlacementReportsEveryFrameWithoutCrashing) {
@@ -611,7 +611,7 @@ TEST_F(TownView, TheGroundIsDrawnInItsOwnColourWhateverWasLeftBound) {
         double own[3];
         groundSeen(textured, 0, 0, own);
         const int ownRgb[3] = {static_cast<int>(own[0]), static_cast<int>(own[1]), static_cast<int>(own[2])};
-        ASSERT_FALSE(isSkyColour(ownRgb)) << own[0] << "," << own[1] << "," << own[2];
+        ASSERT_TRUE(isGroundColour(ownRgb)) << own[0] << "," << own[1] << "," << own[2];
         for (GLuint texture : {0u, picture})
             for (GLuint program : {0u, magenta}) {
                 double seen[3];

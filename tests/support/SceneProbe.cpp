@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 WindowPoint windowPointOf(ViewHarness& harness, float x, float y, float z) {
     Mat4 viewing;
     identityMatrix(viewing);
@@ -39,10 +37,6 @@ void colourAtWorld(ViewHarness& harness, const std::vector<unsigned char>& pixel
 }
 
 bool isGroundColour(const int rgb[3]) { return rgb[1] > rgb[0] + 20 && rgb[1] > rgb[2] + 10; }
-
-bool isPlainGrey(const int rgb[3]) {
-    return std::abs(rgb[0] - rgb[1]) < 30 && std::abs(rgb[1] - rgb[2]) < 30 && std::abs(rgb[0] - rgb[2]) < 30;
-}
 
 TexturesHidden::TexturesHidden() {
     cache.swap(textureCache);

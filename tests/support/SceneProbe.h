@@ -21,11 +21,8 @@ WindowPoint windowPointOf(ViewHarness& harness, float x, float y, float z);
 void colourAtWorld(ViewHarness& harness, const std::vector<unsigned char>& pixels, float x, float y, float z,
                    int rgb[3]);
 
-// The lit ground plane with its picture: green well above red and blue.
+// The lit ground plane: green well above red and blue.
 bool isGroundColour(const int rgb[3]);
-// The lit ground plane without its picture, in the terrain's plain grey:
-// no channel far from another.
-bool isPlainGrey(const int rgb[3]);
 
 struct TextureRecord;
 
