@@ -150,6 +150,9 @@ PlexObject* TownViewWidget::chooseCamera() {
 void TownViewWidget::fillDrawContext(DrawContext& context) {
     context.camera = chooseCamera();
     context.skipOutOfSight = skipOutOfSight;
+    // The first frame shows sooner for loading only what it shows; the next
+    // one loads the rest.
+    context.loadUnseen = firstFrameDrawn;
     if (!panel) return;
     context.timeOfDay = static_cast<int>(panel->timeOfDaySlider->value());
     context.backfaceCull = panel->backfaceCullButton->value();
@@ -176,9 +179,9 @@ void TownViewWidget::advanceClock() {
     double speedup = panel ? panel->speedupSlider->value() : 1.0;
     if (firstFrameDrawn) clock.advance(realClock(), speedup, worldObjects);
     // Every frame is drawn here, only where someone can see it and only when
-    // it would show something new; the clock runs on while the window is
-    // hidden or iconified.
-    if (visible_r() && (!firstFrameDrawn || !shownFrameSettled || !sameFrame(frameKey(), shownFrame))) {
+    // it would show something new (or load what the first frame left out);
+    // the clock runs on while the window is hidden or iconified.
+    if (visible_r() && (!unseenLoaded || !shownFrameSettled || !sameFrame(frameKey(), shownFrame))) {
         damage(redrawDamage);
         stillSteps = 0;
     } else if (stillSteps < stepsBeforeResting) {
@@ -358,12 +361,17 @@ void TownViewWidget::draw() {
     }
 
     if (!firstFrameDrawn) {
-        // The first frame loads every texture and shader; the simulation and
-        // the cameras start once it is on the screen, or the world would
-        // lurch forward by the loading time.
+        // The first frame loads the textures and shaders of what it shows,
+        // the second those of everything else; the simulation and the
+        // cameras start once the first is on the screen, and go on from
+        // where the second left them, or the world would lurch forward by
+        // the loading time.
         firstFrameDrawn = true;
         clock.restartAt(lastDrawClock);
         idleCamera = nullptr;
+    } else if (!unseenLoaded) {
+        unseenLoaded = true;
+        clock.restartAt(lastDrawClock);
     }
 
     if (alertsPending() && !Fl::has_timeout(showAlertsCallback)) Fl::add_timeout(0.0, showAlertsCallback);

@@ -38,6 +38,9 @@ public:
     PlexObject* idleCamera = nullptr;
     // Until the first frame is drawn, start-up time is not simulated.
     bool firstFrameDrawn = false;
+    // Whether the frame after the first, which loads what the first did not
+    // show, has been drawn.
+    bool unseenLoaded = false;
     // Real time at the end of the previous draw; 0 before the first.
     uint32_t lastDrawClock = 0;
     // Frame figures over half a second, and the last frame's object counts.

@@ -14,6 +14,10 @@ struct DrawContext {
     unsigned int defaultProgram = 0;
     // Objects with a known reach wholly out of sight are not drawn.
     bool skipOutOfSight = true;
+    // Objects never drawn are drawn even out of sight, so that their
+    // pictures, programs and lists are made before they come into sight.
+    // Off for the view's first frame, which then loads only what it shows.
+    bool loadUnseen = true;
     // Counted by the opaque pass: objects drawn, and objects left out while
     // out of sight.
     int objectsDrawn = 0;

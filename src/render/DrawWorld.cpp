@@ -45,9 +45,10 @@ void drawFirstTimeRecorded(PlexObject* object, DrawContext& context, const Pass&
 }
 
 // An object with a known reach is drawn only when that reach is in sight,
-// once it has been drawn for the first time.
-bool inSight(const PlexObject* object, const Pass& pass, const Mat4& modelview) {
-    if (!pass.projection || !(object->*pass.drawnBefore)) return true;
+// once it has been drawn for the first time (or while nothing unseen is to
+// be loaded).
+bool inSight(const PlexObject* object, const DrawContext& context, const Pass& pass, const Mat4& modelview) {
+    if (!pass.projection || (context.loadUnseen && !(object->*pass.drawnBefore))) return true;
     Vec3 centre;
     float radius = 0.0f;
     if (!object->reach(centre, radius)) return true;
@@ -61,7 +62,7 @@ void traverse(const std::vector<PlexObject*>& list, DrawContext& context, const 
         if (object == context.camera) continue;
         Mat4 modelview;
         multiplyMatrix(object->transform, parent, modelview);
-        const bool draw = inSight(object, pass, modelview);
+        const bool draw = inSight(object, context, pass, modelview);
         // The opaque pass counts what it draws and leaves out.
         if (pass.draw == &PlexObject::render) ++(draw ? context.objectsDrawn : context.objectsSkipped);
         if (!draw && object->children.empty()) continue;

@@ -401,6 +401,35 @@ public:
     }
 };
 
+// A ball that counts its opaque draws.
+class CountedBall : public Ball {
+public:
+    int draws = 0;
+    void render(DrawContext&) override { ++draws; }
+};
+
+TEST_F(TownView, TheFirstFrameLoadsWhatItShowsAndTheNextOneTheRest) {
+    CountedBall ahead, behind;
+    ViewHarness harness;
+    addToWorld(&ahead, 0, 10, -60, 0);
+    addToWorld(&behind, 0, 10, 500, 0);
+    // A view that has not drawn yet; without the sun's shadows, whose map
+    // draws the objects once more.
+    TownViewWidget* view = harness.panel->view;
+    view->shadows.enabled = false;
+    view->firstFrameDrawn = false;
+    view->unseenLoaded = false;
+    harness.drawFrame();
+    EXPECT_EQ(ahead.draws, 1);
+    EXPECT_EQ(behind.draws, 0) << "the first frame leaves out what it does not show";
+    harness.drawFrame();
+    EXPECT_EQ(behind.draws, 1) << "the second loads it, out of sight";
+    harness.drawFrame();
+    EXPECT_EQ(ahead.draws, 3);
+    EXPECT_EQ(behind.draws, 1) << "then it waits until it comes into sight";
+    worldObjects.clear();
+}
+
 TEST_F(TownView, F3ShowsTheFiguresOfTheFrames) {
     FakeInput input;
     Ball* ahead = new Ball();
