@@ -191,6 +191,17 @@ bool readsBack(const TownDocument& before, const std::string& text, const std::v
     return true;
 }
 
+long objectsOf(const TownDocument& document) {
+    long objects = 0;
+    for (const ObjectTable& table : document.tables()) objects += table.copies();
+    return objects;
+}
+
+std::string tooManyObjects() {
+    return "too many objects: a town holds at most " + std::to_string(townMostObjects) +
+           " (copies counted; a house lot counts as one)";
+}
+
 const char* const notAsMeant = "the change would not read back as meant; the file is left as it is";
 
 bool isUtf8(std::string_view text) {
@@ -353,6 +364,7 @@ Edit addObject(const TownDocument& document, std::string_view kind, const Point&
     Point place;
     for (int axis = 0; axis < 3; ++axis) place[axis] = held(at[axis]);
     if (!withinBound(one, place)) return refused("it would stand beyond " + boundText() + " from the origin");
+    if (objectsOf(document) + 1 > townMostObjects) return refused(tooManyObjects());
     const int number = document.nextFreeNumber();
     if (number > townHighestNumber)
         return refused("every number up to " + std::to_string(townHighestNumber) + " is in use");
@@ -375,6 +387,9 @@ Edit duplicateTables(const TownDocument& document, const std::vector<int>& ids) 
     std::string refusal;
     const std::vector<const ObjectTable*> tables = editableTables(document, ids, refusal);
     if (tables.empty()) return refused(refusal);
+    long objects = objectsOf(document);
+    for (const ObjectTable* table : tables) objects += table->copies();
+    if (objects > townMostObjects) return refused(tooManyObjects());
     int number = document.nextFreeNumber();
     std::vector<std::string> copies;
     std::vector<int> added;

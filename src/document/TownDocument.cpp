@@ -78,6 +78,17 @@ void markValueLines(const toml::node& node, std::vector<bool>& lines) {
         for (const toml::node& element : *array) markValueLines(element, lines);
 }
 
+// A string value as the person wrote it: the stand-in the file is read
+// through has a '?' for each character past ASCII, so the value's own text
+// is read again, alone. Within quotes those characters are the parser's
+// ordinary business.
+std::string personsString(const std::string& value) {
+    toml::parse_result parsed = toml::parse("name = " + value);
+    if (!parsed) return "";
+    const toml::node* name = parsed.table().get("name");
+    return name && name->is_string() ? name->as_string()->get() : "";
+}
+
 } // namespace
 
 int numbersOfKind(std::string_view kind) {
@@ -187,8 +198,6 @@ bool TownDocument::read(std::string text, std::string& problem) {
             object.turnRead = true;
             if (const toml::node* turn = table.get("turn"))
                 object.turnRead = readNumber(*turn, object.turnDegrees, object.turnWhole);
-            if (const toml::node* name = table.get("name"))
-                if (const auto* textValue = name->as_string()) object.nameText = textValue->get();
             if (const toml::node* repeatNode = table.get("repeat"))
                 if (const auto* repeat = repeatNode->as_table()) {
                     if (const toml::node* count = repeat->get("count"))
@@ -244,6 +253,8 @@ bool TownDocument::read(std::string text, std::string& problem) {
                                   placesOfText.offsetOf(source, valueAt.end.line, valueAt.end.column)};
                 written->lines = {placesOfText.lineStart(keyAt.begin.line), placesOfText.lineEnd(valueAt.end.line)};
             }
+            if (object.name.present && object.notEditable.empty())
+                object.nameText = personsString(source.substr(object.name.value.begin, object.name.value.size()));
             if (object.placeRead)
                 for (size_t axis = 0; axis < 3; ++axis) {
                     const toml::source_region& at = table.get("at")->as_array()->get(axis)->source();
