@@ -244,9 +244,9 @@ Edit moveTables(const TownDocument& document, const std::vector<int>& ids, const
         moved[table->id()] = to;
     }
     Edit edit;
-    TownDocument after;
+    const TownDocument& after = edit.document;
     if (!splices.apply(document.text(), {0, document.text().size()}, edit.text) ||
-        !readsBack(document, edit.text, {}, after))
+        !readsBack(document, edit.text, {}, edit.document))
         return refused(notAsMeant);
     for (const auto& [id, to] : moved)
         if (!samePlace(after.table(id)->place, to)) return refused(notAsMeant);
@@ -272,9 +272,9 @@ Edit turnTables(const TownDocument& document, const std::vector<int>& ids, doubl
         turned[table->id()] = to;
     }
     Edit edit;
-    TownDocument after;
+    const TownDocument& after = edit.document;
     if (!splices.apply(document.text(), {0, document.text().size()}, edit.text) ||
-        !readsBack(document, edit.text, {}, after))
+        !readsBack(document, edit.text, {}, edit.document))
         return refused(notAsMeant);
     for (const auto& [id, to] : turned) {
         if (static_cast<float>(after.table(id)->turnDegrees) != static_cast<float>(to)) return refused(notAsMeant);
@@ -348,11 +348,10 @@ Edit deleteTables(const TownDocument& document, const std::vector<int>& ids) {
     for (const TextSpan& span : gone) splices.replace(span, "");
     for (const auto& [table, number] : pinned) insertKey(document, *table, "number", std::to_string(number), splices);
     Edit edit;
-    TownDocument after;
     std::vector<int> removed;
     for (const ObjectTable* table : tables) removed.push_back(table->id());
-    if (!splices.apply(text, {0, text.size()}, edit.text) || !readsBack(document, edit.text, removed, after) ||
-        after.tables().size() != document.tables().size() - tables.size())
+    if (!splices.apply(text, {0, text.size()}, edit.text) || !readsBack(document, edit.text, removed, edit.document) ||
+        edit.document.tables().size() != document.tables().size() - tables.size())
         return refused(notAsMeant);
     edit.change.removed = removed;
     return edit;
@@ -375,8 +374,8 @@ Edit addObject(const TownDocument& document, std::string_view kind, const Point&
                               numberText(place[2], NumberStyle::whole) + "]" + eol;
     Edit edit;
     edit.text = withTablesAppended(document, {table});
-    TownDocument after;
-    if (!readsBack(document, edit.text, {}, after) || after.tables().size() != document.tables().size() + 1 ||
+    const TownDocument& after = edit.document;
+    if (!readsBack(document, edit.text, {}, edit.document) || after.tables().size() != document.tables().size() + 1 ||
         after.tables().back().id() != number || !samePlace(after.tables().back().place, place))
         return refused(notAsMeant);
     edit.change.added = {number};
@@ -419,8 +418,8 @@ Edit duplicateTables(const TownDocument& document, const std::vector<int>& ids) 
     }
     Edit edit;
     edit.text = withTablesAppended(document, copies);
-    TownDocument after;
-    if (!readsBack(document, edit.text, {}, after) ||
+    const TownDocument& after = edit.document;
+    if (!readsBack(document, edit.text, {}, edit.document) ||
         after.tables().size() != document.tables().size() + copies.size())
         return refused(notAsMeant);
     for (size_t i = 0; i < added.size(); ++i) {
@@ -447,6 +446,7 @@ Edit renameTable(const TownDocument& document, int id, std::string_view name) {
     Edit edit;
     if (table.nameText == name) {
         edit.text = document.text();
+        edit.document = document;
         return edit;
     }
     Splices splices;
@@ -454,9 +454,8 @@ Edit renameTable(const TownDocument& document, int id, std::string_view name) {
         splices.replace(table.name.value, quotedString(name));
     else
         insertKey(document, table, "name", quotedString(name), splices);
-    TownDocument after;
     if (!splices.apply(document.text(), {0, document.text().size()}, edit.text) ||
-        !readsBack(document, edit.text, {}, after) || after.table(id)->nameText != name)
+        !readsBack(document, edit.text, {}, edit.document) || edit.document.table(id)->nameText != name)
         return refused(notAsMeant);
     edit.change.renamed = {id};
     return edit;

@@ -29,6 +29,8 @@ struct Edit {
     std::string text;
     WorldChange change;
     std::string refusal;
+    // The text read back as a document, as the edit checked it.
+    TownDocument document;
 
     bool made() const { return refusal.empty(); }
 };

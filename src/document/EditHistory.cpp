@@ -15,6 +15,7 @@ bool EditHistory::open(std::string text, std::string& problem) {
     savedText = current.text();
     done.clear();
     undone.clear();
+    dragStep = 0;
     change = WorldChange();
     return true;
 }
@@ -55,11 +56,10 @@ bool EditHistory::make(Edit edit, const char* doing, bool addsObjects, std::stri
         ++end;
     Step step{start, before.substr(start, before.size() - start - end), after.substr(start, after.size() - start - end),
               edit.change, isMove, tables};
-    if (!show(std::move(edit.text))) {
-        problem = std::string("cannot ") + doing + ": the changed text would not read";
-        return false;
-    }
+    // The document the edit read back is the one it leaves.
+    current = std::move(edit.document);
     done.push_back(std::move(step));
+    ++stepsMade;
     if (done.size() > historyMostSteps) done.pop_front();
     undone.clear();
     change = done.back().change;
@@ -67,27 +67,33 @@ bool EditHistory::make(Edit edit, const char* doing, bool addsObjects, std::stri
 }
 
 bool EditHistory::move(const std::vector<int>& tables, const Point& offset, std::string& problem) {
-    return make(moveTables(current, tables, offset), "move", false, problem, true, tables);
+    TownDocument before = current;
+    const unsigned long stepsBefore = stepsMade;
+    if (!make(moveTables(current, tables, offset), "move", false, problem, true, tables)) return false;
+    if (stepsMade != stepsBefore) {
+        dragStart = std::move(before);
+        dragStep = stepsMade;
+    }
+    return true;
 }
 
 bool EditHistory::dragTo(const std::vector<int>& tables, const Point& offsetFromStart, std::string& problem) {
-    if (done.empty() || !done.back().isMove || done.back().tables != tables || !undone.empty())
+    if (dragStep == 0 || dragStep != stepsMade || done.back().tables != tables)
         return move(tables, offsetFromStart, problem);
-    const Step last = done.back();
-    std::string startText = current.text();
-    startText.replace(last.offset, last.after.size(), last.before);
-    TownDocument start;
-    if (!start.read(std::move(startText), problem)) return false;
-    Edit edit = moveTables(start, tables, offsetFromStart);
+    Edit edit = moveTables(dragStart, tables, offsetFromStart);
     if (!edit.made()) {
         problem = "cannot move: " + edit.refusal;
         return false;
     }
     // The drag's step, made again from where the drag began.
+    const std::vector<int> placed = done.back().change.placed;
     done.pop_back();
-    current = std::move(start);
+    current = dragStart;
+    dragStep = 0;
+    const unsigned long stepsBefore = stepsMade;
     const bool made = make(std::move(edit), "move", false, problem, true, tables);
-    change.placed = last.change.placed;
+    if (stepsMade != stepsBefore) dragStep = stepsMade;
+    change.placed = placed;
     return made;
 }
 
@@ -113,6 +119,7 @@ bool EditHistory::rename(int table, std::string_view name, std::string& problem)
 
 bool EditHistory::undo() {
     if (done.empty()) return false;
+    dragStep = 0;
     std::string text = current.text();
     text.replace(done.back().offset, done.back().after.size(), done.back().before);
     if (!show(std::move(text))) return false;
@@ -124,6 +131,7 @@ bool EditHistory::undo() {
 
 bool EditHistory::redo() {
     if (undone.empty()) return false;
+    dragStep = 0;
     std::string text = current.text();
     text.replace(undone.back().offset, undone.back().before.size(), undone.back().after);
     if (!show(std::move(text))) return false;

@@ -72,6 +72,10 @@ private:
     };
 
     TownDocument current;
+    // Steps made so far, and the one that is a drag's move while no other
+    // step, undo or redo came after it (0 for none), with where it began.
+    unsigned long stepsMade = 0, dragStep = 0;
+    TownDocument dragStart;
     std::string savedText;
     std::deque<Step> done, undone;
     WorldChange change;
