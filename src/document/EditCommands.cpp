@@ -302,15 +302,10 @@ Edit deleteTables(const TownDocument& document, const std::vector<int>& ids) {
     }
     TextSpan& last = gone.back();
     if (last.end == text.size()) {
-        for (unsigned line = places.lineOf(last.begin); line > 1 && last.begin > 0; --line) {
-            const unsigned above = line - 1;
-            const size_t start = places.lineStart(above);
-            if (document.insideValue(above) ||
-                !isBlankLine(std::string_view(text).substr(start, places.lineEnd(above) - start)))
-                break;
-            last.begin = start;
-        }
-        if (!document.endsWithLineEnding() && last.begin > 0) {
+        for (unsigned above = places.lineOf(last.begin) - 1;
+             above >= 1 && !document.insideValue(above) && isBlankLine(document.line(above)); --above)
+            last.begin = places.lineStart(above);
+        if (!document.endsWithLineEnding() && last.begin > 0 && text[last.begin - 1] == '\n') {
             last.begin -= 1;
             if (last.begin > 0 && text[last.begin - 1] == '\r') last.begin -= 1;
         }

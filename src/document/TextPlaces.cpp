@@ -29,8 +29,9 @@ std::string asciiStandIn(std::string_view text) {
     return ascii;
 }
 
-TextPlaces::TextPlaces(std::string_view text)
-    : size(text.size()), byteOrderMark(text.substr(0, markBytes.size()) == markBytes) {
+TextPlaces::TextPlaces(std::string_view text) : size(text.size()) {
+    // The mark is no part of the first line: no edit moves or removes it.
+    if (text.substr(0, markBytes.size()) == markBytes) starts[0] = markBytes.size();
     for (size_t i = 0; i < text.size(); ++i)
         if (text[i] == '\n') starts.push_back(i + 1);
 }
@@ -43,14 +44,12 @@ size_t TextPlaces::lineStart(unsigned line) const {
 size_t TextPlaces::lineEnd(unsigned line) const { return line < starts.size() ? starts[line] : size; }
 
 unsigned TextPlaces::lineOf(size_t offset) const {
-    return static_cast<unsigned>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin());
+    return std::max(1u, static_cast<unsigned>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()));
 }
 
 size_t TextPlaces::offsetOf(std::string_view text, unsigned line, unsigned column) const {
     size_t at = lineStart(line);
     const size_t end = std::min(lineEnd(line), text.size());
-    // The reader never saw the byte order mark.
-    if (line == 1 && byteOrderMark) at += markBytes.size();
     for (unsigned c = 1; c < column && at < end; ++c) {
         ++at;
         while (at < end && continuesCharacter(text[at])) ++at;

@@ -31,7 +31,8 @@ public:
     // the reader counts them) of the same text; the end of the line for a
     // column past it, the end of the text for a line past it.
     size_t offsetOf(std::string_view text, unsigned line, unsigned column) const;
-    // Where the line starts, and where it ends: past its line ending, or at
+    // Where the line starts (the first line after a byte order mark, which
+    // the reader never saw), and where it ends: past its line ending, or at
     // the end of the text for a last line without one.
     size_t lineStart(unsigned line) const;
     size_t lineEnd(unsigned line) const;
@@ -42,7 +43,6 @@ public:
 private:
     std::vector<size_t> starts{0}; // of each line
     size_t size = 0;
-    bool byteOrderMark = false;
 };
 
 // The file's own line ending: that of its first line, "\n" for a file of

@@ -159,136 +159,111 @@ bool ObjectTable::holds(int objectNumber) const {
     return false;
 }
 
+namespace {
+
+std::string placeText(const toml::source_position& at) {
+    return std::to_string(at.line) + ":" + std::to_string(at.column);
+}
+
+// The values of a table that the edits read.
+ObjectTable readValues(const toml::table& table) {
+    ObjectTable object;
+    object.line = table.source().begin.line;
+    if (table.is_inline()) object.notEditable = "it is written inline, within braces; edit it in the file";
+    if (const toml::node* kind = table.get("kind"))
+        if (const auto* name = kind->as_string()) object.kind = name->get();
+    if (const toml::node* given = table.get("number"))
+        if (const auto* whole = given->as_integer())
+            object.givenNumber = static_cast<int>(std::clamp<int64_t>(whole->get(), 0, townHighestNumber));
+    object.placeRead = readPoint(table.get("at"), object.place, object.coordinateWhole);
+    if (const toml::node* turn = table.get("turn"))
+        object.turnRead = readNumber(*turn, object.turnDegrees, object.turnWhole);
+    else
+        object.turnRead = true;
+    if (const toml::node* repeatNode = table.get("repeat"))
+        if (const auto* repeat = repeatNode->as_table()) {
+            for (auto [key, value] : {std::pair{"count", &object.count}, std::pair{"rows", &object.rows}})
+                if (const toml::node* node = repeat->get(key))
+                    if (const auto* whole = node->as_integer())
+                        *value = static_cast<int>(std::clamp<int64_t>(whole->get(), 1, townMostObjects));
+            readPoint(repeat->get("step"), object.step);
+            readPoint(repeat->get("row-step"), object.rowStep);
+        }
+    object.numbersEach = numbersOfKind(object.kind);
+    return object;
+}
+
+// Where the values the edits rewrite stand in the person's text.
+void placeValues(const toml::table& table, const std::string& source, const TextPlaces& places, ObjectTable& object) {
+    auto span = [&](const toml::source_region& region) {
+        return TextSpan{places.offsetOf(source, region.begin.line, region.begin.column),
+                        places.offsetOf(source, region.end.line, region.end.column)};
+    };
+    for (auto&& [key, value] : table) {
+        WrittenKey* written = key == "at"       ? &object.at
+                              : key == "turn"   ? &object.turn
+                              : key == "number" ? &object.number
+                              : key == "name"   ? &object.name
+                                                : nullptr;
+        if (!written) continue;
+        const bool readable = written == &object.at       ? value.is_array()
+                              : written == &object.turn   ? value.is_number()
+                              : written == &object.number ? value.is_integer()
+                                                          : value.is_string();
+        if (!readable && object.notEditable.empty())
+            object.notEditable = "its \"" + std::string(key.str()) + "\" is not written as a town file takes it";
+        written->present = true;
+        written->key = span(key.source());
+        written->value = span(value.source());
+        written->lines = {places.lineStart(key.source().begin.line), places.lineEnd(value.source().end.line)};
+    }
+    if (object.name.present && object.notEditable.empty())
+        object.nameText = personsString(source.substr(object.name.value.begin, object.name.value.size()));
+    if (object.placeRead)
+        for (size_t axis = 0; axis < 3; ++axis)
+            object.coordinates[axis] = span(table.get("at")->as_array()->get(axis)->source());
+}
+
+} // namespace
+
 bool TownDocument::read(std::string text, std::string& problem) {
     problem.clear();
     const std::string ascii = asciiStandIn(text);
     toml::parse_result parsed = toml::parse(ascii);
     if (!parsed) {
-        const toml::source_position at = parsed.error().source().begin;
-        problem = std::to_string(at.line) + ":" + std::to_string(at.column) +
-                  ": not TOML: " + std::string(parsed.error().description());
+        problem = placeText(parsed.error().source().begin) + ": not TOML: " + std::string(parsed.error().description());
         return false;
     }
     const toml::table& root = parsed.table();
-    std::vector<ObjectTable> tables;
+    const toml::array* array = nullptr;
     if (const toml::node* list = root.get("object")) {
-        const auto* array = list->as_array();
+        array = list->as_array();
         if (!array || !array->is_array_of_tables()) {
-            const toml::source_position at = list->source().begin;
-            problem = std::to_string(at.line) + ":" + std::to_string(at.column) +
-                      ": \"object\" must be a list of tables, each written [[object]]";
+            problem = placeText(list->source().begin) + ": \"object\" must be a list of tables, each written [[object]]";
             return false;
         }
-        // A file of more copies than a town holds is the reader's to refuse;
-        // reading it here stops short of numbering millions.
-        long copies = 0;
-        for (const toml::node& entry : *array) {
-            const toml::table& table = *entry.as_table();
-            ObjectTable object;
-            object.line = table.source().begin.line;
-            if (table.is_inline())
-                object.notEditable = "it is written inline, within braces; edit it in the file";
-            if (const toml::node* kind = table.get("kind"))
-                if (const auto* name = kind->as_string()) object.kind = name->get();
-            if (const toml::node* given = table.get("number"))
-                if (const auto* whole = given->as_integer())
-                    object.givenNumber = static_cast<int>(std::clamp<int64_t>(whole->get(), 0, townHighestNumber));
-            const toml::node* at = table.get("at");
-            object.placeRead = readPoint(at, object.place, object.coordinateWhole);
-            object.turnRead = true;
-            if (const toml::node* turn = table.get("turn"))
-                object.turnRead = readNumber(*turn, object.turnDegrees, object.turnWhole);
-            if (const toml::node* repeatNode = table.get("repeat"))
-                if (const auto* repeat = repeatNode->as_table()) {
-                    if (const toml::node* count = repeat->get("count"))
-                        if (const auto* whole = count->as_integer())
-                            object.count = static_cast<int>(std::clamp<int64_t>(whole->get(), 1, townMostObjects));
-                    if (const toml::node* rows = repeat->get("rows"))
-                        if (const auto* whole = rows->as_integer())
-                            object.rows = static_cast<int>(std::clamp<int64_t>(whole->get(), 1, townMostObjects));
-                    readPoint(repeat->get("step"), object.step);
-                    readPoint(repeat->get("row-step"), object.rowStep);
-                }
-            copies += object.copies();
-            if (copies > townMostObjects) {
-                problem = std::to_string(object.line) + ":1: too many objects: a town holds at most " +
-                          std::to_string(townMostObjects);
-                return false;
-            }
-            object.numbersEach = numbersOfKind(object.kind);
-            tables.push_back(std::move(object));
+    }
+    std::vector<ObjectTable> tables;
+    long copies = 0;
+    for (size_t i = 0; array && i < array->size(); ++i) {
+        tables.push_back(readValues(*array->get(i)->as_table()));
+        // More than a town holds is the reader's to refuse; here it stops
+        // short of numbering millions.
+        copies += tables.back().copies();
+        if (copies > townMostObjects) {
+            problem = std::to_string(tables.back().line) + ":1: too many objects: a town holds at most " +
+                      std::to_string(townMostObjects);
+            return false;
         }
     }
 
-    // Places in the person's text.
     source = std::move(text);
     placesOfText = TextPlaces(source);
     ending = lineEndingOf(source);
     valueLines.assign(placesOfText.lineCount() + 2, false);
     markValueLines(root, valueLines);
-    if (const toml::node* list = root.get("object")) {
-        const toml::array& array = *list->as_array();
-        for (size_t i = 0; i < tables.size(); ++i) {
-            const toml::table& table = *array.get(i)->as_table();
-            ObjectTable& object = tables[i];
-            for (auto&& [key, value] : table) {
-                WrittenKey* written = key == "at"       ? &object.at
-                                      : key == "turn"   ? &object.turn
-                                      : key == "number" ? &object.number
-                                      : key == "name"   ? &object.name
-                                                        : nullptr;
-                if (!written) continue;
-                const bool readable = written == &object.at       ? value.is_array()
-                                      : written == &object.turn   ? value.is_number()
-                                      : written == &object.number ? value.is_integer()
-                                                                  : value.is_string();
-                if (!readable && object.notEditable.empty())
-                    object.notEditable = "its \"" + std::string(key.str()) + "\" is not written as a town file takes it";
-                const toml::source_region& keyAt = key.source();
-                const toml::source_region& valueAt = value.source();
-                written->present = true;
-                written->key = {placesOfText.offsetOf(source, keyAt.begin.line, keyAt.begin.column),
-                                placesOfText.offsetOf(source, keyAt.end.line, keyAt.end.column)};
-                written->value = {placesOfText.offsetOf(source, valueAt.begin.line, valueAt.begin.column),
-                                  placesOfText.offsetOf(source, valueAt.end.line, valueAt.end.column)};
-                written->lines = {placesOfText.lineStart(keyAt.begin.line), placesOfText.lineEnd(valueAt.end.line)};
-            }
-            if (object.name.present && object.notEditable.empty())
-                object.nameText = personsString(source.substr(object.name.value.begin, object.name.value.size()));
-            if (object.placeRead)
-                for (size_t axis = 0; axis < 3; ++axis) {
-                    const toml::source_region& at = table.get("at")->as_array()->get(axis)->source();
-                    object.coordinates[axis] = {placesOfText.offsetOf(source, at.begin.line, at.begin.column),
-                                                placesOfText.offsetOf(source, at.end.line, at.end.column)};
-                }
-        }
-    }
-    // Where each table's text begins and ends.
-    for (size_t i = 0; i < tables.size(); ++i) {
-        ObjectTable& object = tables[i];
-        const size_t header = placesOfText.lineStart(object.line);
-        size_t first = header;
-        for (unsigned line = object.line; line > 1; --line) {
-            const unsigned above = line - 1;
-            const std::string_view text(source.data() + placesOfText.lineStart(above),
-                                        placesOfText.lineEnd(above) - placesOfText.lineStart(above));
-            if (insideValue(above) || !isCommentLine(text)) break;
-            first = placesOfText.lineStart(above);
-        }
-        object.commentsAbove = {first, header};
-    }
-    for (size_t i = 0; i < tables.size(); ++i) {
-        ObjectTable& object = tables[i];
-        object.lines = {placesOfText.lineStart(object.line),
-                        i + 1 < tables.size() ? tables[i + 1].commentsAbove.begin : source.size()};
-        object.contentEnd = placesOfText.lineEnd(object.line);
-        for (unsigned line = object.line + 1; placesOfText.lineStart(line) < object.lines.end; ++line) {
-            const std::string_view text(source.data() + placesOfText.lineStart(line),
-                                        placesOfText.lineEnd(line) - placesOfText.lineStart(line));
-            if (insideValue(line) || (!isBlankLine(text) && !isCommentLine(text)))
-                object.contentEnd = placesOfText.lineEnd(line);
-        }
-    }
+    for (size_t i = 0; i < tables.size(); ++i) placeValues(*array->get(i)->as_table(), source, placesOfText, tables[i]);
+    placeTables(tables);
 
     std::vector<NumberRequest> requests;
     for (const ObjectTable& object : tables) requests.push_back({object.givenNumber, object.copies(), object.numbersEach});
@@ -296,6 +271,30 @@ bool TownDocument::read(std::string text, std::string& problem) {
     for (size_t i = 0; i < tables.size(); ++i) tables[i].copyNumbers = numbers[i];
     objectTables = std::move(tables);
     return true;
+}
+
+std::string_view TownDocument::line(unsigned line) const {
+    const size_t start = placesOfText.lineStart(line);
+    return std::string_view(source).substr(start, placesOfText.lineEnd(line) - start);
+}
+
+void TownDocument::placeTables(std::vector<ObjectTable>& tables) const {
+    auto plain = [&](unsigned number, bool (*is)(std::string_view)) { return !insideValue(number) && is(line(number)); };
+    for (ObjectTable& object : tables) {
+        const size_t header = placesOfText.lineStart(object.line);
+        object.commentsAbove = {header, header};
+        for (unsigned above = object.line - 1; above >= 1 && plain(above, isCommentLine); --above)
+            object.commentsAbove.begin = placesOfText.lineStart(above);
+    }
+    for (size_t i = 0; i < tables.size(); ++i) {
+        ObjectTable& object = tables[i];
+        object.lines = {placesOfText.lineStart(object.line),
+                        i + 1 < tables.size() ? tables[i + 1].commentsAbove.begin : source.size()};
+        object.contentEnd = placesOfText.lineEnd(object.line);
+        for (unsigned number = object.line + 1; placesOfText.lineStart(number) < object.lines.end; ++number)
+            if (!plain(number, isBlankLine) && !plain(number, isCommentLine))
+                object.contentEnd = placesOfText.lineEnd(number);
+    }
 }
 
 const ObjectTable* TownDocument::table(int id) const {

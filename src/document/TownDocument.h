@@ -93,7 +93,13 @@ public:
     bool insideValue(unsigned line) const;
     const TextPlaces& places() const { return placesOfText; }
 
+    // The line (from 1) with its line ending.
+    std::string_view line(unsigned line) const;
+
 private:
+    // Where each table's text begins and ends, and its comments above.
+    void placeTables(std::vector<ObjectTable>& tables) const;
+
     std::string source;
     std::vector<ObjectTable> objectTables;
     std::string ending = "\n";

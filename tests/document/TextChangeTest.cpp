@@ -168,6 +168,11 @@ TEST(TextChange, EachEditChangesOnlyItsOwnTextAndReadsBackAsTheTownMeant) {
          [](const TownDocument& d) { return duplicateTables(d, {1}); },
          {{3, "car", 10, 5, 0, 0}},
          {}},
+        // The mark stays when the table after it goes.
+        {"bom-first.toml", "bom-first.expected.toml",
+         [](const TownDocument& d) { return deleteTables(d, {1}); },
+         {},
+         {1}},
         // A byte order mark and characters of two and three bytes before the value.
         {"utf8.toml", "utf8.expected.toml",
          [](const TownDocument& d) { return moveTables(d, {1}, {-7, 0, 0}); },
