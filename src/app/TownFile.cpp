@@ -134,6 +134,11 @@ public:
     std::string fileName(const char* key, const std::string& fallback) override;
     Settings* behaviour(const char* key) override;
     bool withinTownCap(const char* key, const char* what, long amount, long cap) override;
+    Vec3 numberOrPoint(const char* key, float fallback, float low, float high) override;
+    std::string text(const char* key, const std::string& fallback) override;
+    std::string townFolder() override;
+    void problem(const char* key, const std::string& text) override;
+    long addToTownTotal(const char* key, long amount) override;
 
     // The value under the key, now a known key; null when absent.
     const toml::node* find(const char* key);
@@ -168,6 +173,11 @@ public:
     explicit Reader(std::string fileName) : fileName(std::move(fileName)) {}
 
     std::string fileName;
+    // Where the file is: the folder its name gives, "." for a bare name.
+    std::string folder() const {
+        const std::string::size_type slash = fileName.find_last_of('/');
+        return slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
+    }
     std::vector<Problem> problems;
     std::vector<Made> made;
     std::map<std::string, long> spent; // towards the town's caps, by key
@@ -370,6 +380,30 @@ bool TableSettings::withinTownCap(const char* key, const char* what, long amount
     }
     return false;
 }
+
+Vec3 TableSettings::numberOrPoint(const char* key, float fallback, float low, float high) {
+    const toml::node* node = find(key);
+    if (node && node->is_array()) return point(key, Vec3(fallback, fallback, fallback), low, high);
+    const float same = number(key, fallback, low, high);
+    return Vec3(same, same, same);
+}
+
+std::string TableSettings::text(const char* key, const std::string& fallback) {
+    const toml::node* node = find(key);
+    if (!node) return fallback;
+    if (const auto* string = node->as_string()) return string->get();
+    reader.report(*node, quoted(key) + " must be a string, not " + typeName(*node));
+    return fallback;
+}
+
+std::string TableSettings::townFolder() { return reader.folder(); }
+
+void TableSettings::problem(const char* key, const std::string& text) {
+    const toml::node* node = find(key);
+    reader.report(node ? node->source().begin : table.source().begin, text);
+}
+
+long TableSettings::addToTownTotal(const char* key, long amount) { return reader.spent[key] += amount; }
 
 void TableSettings::reportUnknownKeys() {
     for (auto&& [key, value] : table) {

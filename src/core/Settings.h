@@ -38,6 +38,18 @@ public:
     // Counts amount towards a cap for the whole town (particles, say); past
     // the cap the key is reported and false returned.
     virtual bool withinTownCap(const char* key, const char* what, long amount, long cap) = 0;
+    // One number for x, y and z alike, or [x, y, z], each from low to high.
+    virtual Vec3 numberOrPoint(const char* key, float fallback, float low, float high) = 0;
+    // A string as written, for a maker that checks it itself.
+    virtual std::string text(const char* key, const std::string& fallback) = 0;
+    // The folder of the town file: files it names are looked for there first.
+    virtual std::string townFolder() = 0;
+    // Reports what the maker found wrong with the value under the key, at
+    // its place in the file (at the object's when the key is absent).
+    virtual void problem(const char* key, const std::string& text) = 0;
+    // Adds amount to the town's running total under the key and returns the
+    // total, for a cap whose message the maker words itself.
+    virtual long addToTownTotal(const char* key, long amount) = 0;
 };
 
 // The largest coordinate a town may use, in world units, either way from

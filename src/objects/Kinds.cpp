@@ -6,6 +6,7 @@
 #include "objects/ClownCar.h"
 #include "objects/HeightMap.h"
 #include "objects/Houses.h"
+#include "objects/Model.h"
 #include "objects/MrGorilla.h"
 #include "objects/ParkingLot.h"
 #include "objects/ParticleSystem.h"
@@ -132,6 +133,7 @@ const std::vector<Kind>& allKinds() {
         {"car", "car", "cars", makeCar},
         {"fountain", nullptr, "fountains", makeFountain},
         {"gorilla", "gorilla", "gorilla", makeGorilla},
+        {"model", nullptr, "models", makeModel},
     };
     return kinds;
 }

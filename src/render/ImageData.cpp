@@ -125,7 +125,7 @@ void refuseNotRgb() { std::printf("The image is not in RGB\n"); }
 void applyImageAlpha(unsigned char* rgba, std::size_t pixelCount, ImageAlpha alpha) {
     if (alpha == ImageAlpha::premultiplied) {
         premultiplyAlpha(rgba, pixelCount);
-    } else {
+    } else if (alpha == ImageAlpha::dropped) {
         for (std::size_t i = 0; i < pixelCount; ++i) rgba[4 * i + 3] = 255;
     }
 }

@@ -20,8 +20,9 @@ enum ImageType {
 // with the colours premultiplied by it (it blends with GL_ONE,
 // GL_ONE_MINUS_SRC_ALPHA); an object that does not blend gets the colours
 // as stored and alpha 255 everywhere. TGA pictures always come
-// premultiplied with their alpha, whichever is asked.
-enum class ImageAlpha { dropped, premultiplied };
+// premultiplied with their alpha, whichever is asked. A model's pictures keep
+// it as stored: its materials test or blend by it themselves.
+enum class ImageAlpha { dropped, premultiplied, kept };
 
 // A whole PNG, JPEG or TGA file, decoded into a new[] buffer of width x
 // height x 4 bytes (R, G, B, A), bottom row first, or null. width and
@@ -42,7 +43,7 @@ void premultiplyAlpha(unsigned char* rgba, std::size_t pixelCount);
 // arithmetic overflow.
 constexpr unsigned long long maxDecodedImageBytes = 4096ULL * 4096ULL * 4ULL;
 
-// Sets A to 255 everywhere, or premultiplies the colours by it.
+// Sets A to 255 everywhere, premultiplies the colours by it, or keeps it.
 void applyImageAlpha(unsigned char* rgba, std::size_t pixelCount, ImageAlpha alpha);
 
 // Prints the reader's line for a picture that decodes but cannot become a

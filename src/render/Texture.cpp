@@ -141,3 +141,21 @@ int releaseUnusedTextures() {
     textureCache.erase(std::remove(textureCache.begin(), textureCache.end(), nullptr), textureCache.end());
     return released;
 }
+
+unsigned int createTextureFromPixels(const unsigned char* pixels, int width, int height, int minFilter,
+                                     int magFilter, int wrapS, int wrapT) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Every level is made, so any of the filters finds what it reads.
+    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return texture;
+}

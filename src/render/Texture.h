@@ -44,3 +44,9 @@ void markTexturesUnused();
 // (the context it was made in must be current), its pixels and its record.
 // A name asked for later is loaded again. Returns how many went.
 int releaseUnusedTextures();
+
+// A mipmapped GL texture of width x height RGBA pixels (bottom row first)
+// with the filters and wraps given, for a picture that comes inside another
+// file (a model's) rather than by name; the caller owns it.
+unsigned int createTextureFromPixels(const unsigned char* pixels, int width, int height, int minFilter,
+                                     int magFilter, int wrapS, int wrapT);

@@ -12,7 +12,8 @@ trap 'stop_plexton; rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" > /dev/null
 for file in bin/plexton share/applications/plexton.desktop share/man/man1/plexton.1.gz share/icons/hicolor/scalable/apps/plexton.svg \
   share/plexton/Shaders/TimeShifted.vert share/plexton/Textures/gorillaClean.tga \
-  share/plexton/town.toml share/plexton/towns/village.toml share/plexton/towns/city.toml; do
+  share/plexton/town.toml share/plexton/towns/village.toml share/plexton/towns/city.toml \
+  share/plexton/models/windmill.glb; do
   [ -e "$work/prefix/$file" ] || fail "not installed: $file"
 done
 grep -qx 'Exec=plexton' "$work/prefix/share/applications/plexton.desktop" || fail "desktop entry"
