@@ -937,9 +937,13 @@ ModelRead readGltfBytes(const unsigned char* bytes, std::size_t size, const std:
         error = thrown.what();
     }
     if (!loaded) {
-        read.problem = !access.refusal.empty() ? access.refusal
-                                               : std::string(binary ? "not a glTF binary: " : "not glTF: ") +
-                                                     firstLine(error);
+        const std::string missing = "File not found : ";
+        if (!access.refusal.empty())
+            read.problem = access.refusal;
+        else if (error.compare(0, missing.size(), missing) == 0)
+            read.problem = "the file " + quoted(firstLine(error.substr(missing.size()))) + " it names is not found beside it";
+        else
+            read.problem = std::string(binary ? "not a glTF binary: " : "not glTF: ") + firstLine(error);
         return read;
     }
     auto geometry = std::make_shared<ModelGeometry>();
