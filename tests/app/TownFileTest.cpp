@@ -105,7 +105,7 @@ TEST(TownFile, EveryProblemNamesItsPlace) {
          "town.toml:4:1: not TOML: Error while parsing root table: expected keys, tables, whitespace or comments, "
          "saw '\xc7\xa6'"},
         {"missing kind", "[[object]]\nat = [0, 0, 0]\n",
-         "town.toml:1:1: the object has no \"kind\" (one of 14 kinds, such as \"house-lot\")"},
+         "town.toml:1:1: the object has no \"kind\" (one of 15 kinds, such as \"house-lot\")"},
         {"missing place", "\n[[object]]\nkind = \"bush\"\n", "town.toml:2:1: a bush has no \"at\" (where it stands, [x, y, z])"},
         {"sight without a target", "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\nsight = { from = [0, 1, 2] }\n",
          "town.toml:4:9: a bush's sight has no \"to\" ([x, y, z] in its own frame)"},
