@@ -25,6 +25,11 @@ public:
     std::string fileName(const char*, const std::string& fallback) override { return fallback; }
     Settings* behaviour(const char*) override { return nullptr; }
     bool withinTownCap(const char*, const char*, long, long) override { return true; }
+    Vec3 numberOrPoint(const char*, float fallback, float, float) override { return Vec3(fallback, fallback, fallback); }
+    std::string text(const char*, const std::string& fallback) override { return fallback; }
+    std::string townFolder() override { return ""; }
+    void problem(const char*, const std::string&) override {}
+    long addToTownTotal(const char*, long amount) override { return amount; }
 };
 
 int treeSize(const PlexObject& object) {
