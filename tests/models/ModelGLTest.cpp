@@ -210,7 +210,9 @@ TEST_F(Models, CopiesDrawFromOneSetOfBuffers) {
     ScratchDirectory scratch;
     writeBoxModel(scratch.path + "/box.glb", {1, 1, 1, 1});
     harness->lookFrom(0, 30, 60, 0, 0, 0);
-    for (int i = 0; i < 20; ++i) place(scratch.path + "/box.glb", -50.0f + 5.0f * i, 2, 0, Vec3(3, 3, 3));
+    // In a line away from the eye, so all of them are in sight whatever the
+    // window's shape.
+    for (int i = 0; i < 20; ++i) place(scratch.path + "/box.glb", 0, 2, -5.0f * i, Vec3(3, 3, 3));
     draw();
     const std::vector<unsigned int>& buffers = placed[0]->geometry().glBuffers();
     ASSERT_EQ(buffers.size(), 2u);
