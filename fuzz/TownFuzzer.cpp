@@ -2,7 +2,7 @@
 // and, when it reads, the world it makes is stepped on the simulated clock
 // and measured, all without a window. A file is either read whole or refused
 // whole with every problem placed at a line and column; never both, never
-// half a town.
+// half a town. Every line of problems is short whatever the file holds.
 #include "app/TownFile.h"
 #include "core/PlexObject.h"
 #include "objects/Train.h"
@@ -15,6 +15,11 @@
 #include <string_view>
 
 namespace {
+
+// A message quotes at most 80 characters of the file in each of its few
+// places (each at most four bytes, as a letter or an escape), around words
+// of the program's own and the parser's (at most 511 bytes).
+const size_t mostLineBytes = 1024;
 
 // "town.toml:LINE:COLUMN: what" with a line and column from 1, or the
 // count of problems not listed.
@@ -56,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         size_t start = 0;
         while (start < problems.size()) {
             const size_t end = problems.find('\n', start);
-            if (end == std::string::npos || !placed(problems.substr(start, end - start))) std::abort();
+            if (end == std::string::npos || end - start > mostLineBytes) std::abort();
+            if (!placed(problems.substr(start, end - start))) std::abort();
             start = end + 1;
         }
         return 0;

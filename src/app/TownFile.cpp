@@ -1,7 +1,9 @@
 #include "app/TownFile.h"
 
+#include "app/TownText.h"
 #include "core/PlexObject.h"
 #include "core/Settings.h"
+#include "core/ShortText.h"
 #include "objects/Kinds.h"
 
 // The parser reports syntax errors as results, never by throwing: the
@@ -96,14 +98,19 @@ size_t editDistance(std::string_view a, std::string_view b) {
 std::string nearest(std::string_view word, const std::vector<std::string>& names) {
     std::string best;
     size_t bestDistance = 0;
+    const size_t near = std::max<size_t>(2, word.size() / 2);
     for (const std::string& name : names) {
+        // Lengths this far apart are never near (a long word would cost
+        // its length times the name's in the measuring).
+        const size_t apart = word.size() > name.size() ? word.size() - name.size() : name.size() - word.size();
+        if (apart > near) continue;
         const size_t distance = editDistance(word, name);
         if (best.empty() || distance < bestDistance) {
             best = name;
             bestDistance = distance;
         }
     }
-    return bestDistance <= std::max<size_t>(2, word.size() / 2) ? best : "";
+    return !best.empty() && bestDistance <= near ? best : "";
 }
 
 std::string didYouMean(std::string_view word, const std::vector<std::string>& names) {
@@ -170,7 +177,7 @@ struct Made {
 
 class Reader {
 public:
-    explicit Reader(std::string fileName) : fileName(std::move(fileName)) {}
+    Reader(std::string fileName, const TownText& text) : fileName(std::move(fileName)), text(text) {}
 
     std::string fileName;
     // Where the file is: the folder its name gives, "." for a bare name.
@@ -178,6 +185,7 @@ public:
         const std::string::size_type slash = fileName.find_last_of('/');
         return slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
     }
+    const TownText& text;
     std::vector<Problem> problems;
     std::vector<Made> made;
     std::map<std::string, long> spent; // towards the town's caps, by key
@@ -189,10 +197,29 @@ public:
     }
     void report(const toml::node& node, std::string text) { report(node.source().begin, std::move(text)); }
 
+    // A value or a key as the file has it: its own digits and letters, its
+    // quotes, at most townQuoteMostCharacters characters; a bare key is put
+    // in double quotes.
+    std::string written(const toml::node& node, const std::string& parsed) const;
+    std::string written(const toml::key& key) const;
+
     void readTown(const toml::table& root);
     void readObject(const toml::node& entry);
     void number(Town& town);
 };
+
+std::string Reader::written(const toml::node& node, const std::string& parsed) const {
+    const toml::source_region& at = node.source();
+    const std::string asWritten = text.written(at.begin.line, at.begin.column, at.end.line, at.end.column);
+    return asWritten.empty() ? oneLine(shortened(parsed, townQuoteMostCharacters)) : asWritten;
+}
+
+std::string Reader::written(const toml::key& key) const {
+    const toml::source_region& at = key.source();
+    const std::string asWritten = text.written(at.begin.line, at.begin.column, at.end.line, at.end.column);
+    if (asWritten.empty()) return quoted(oneLine(shortened(key.str(), townQuoteMostCharacters)));
+    return asWritten[0] == '"' || asWritten[0] == '\'' ? asWritten : quoted(asWritten);
+}
 
 // -- Values -----------------------------------------------------------------
 
@@ -209,7 +236,8 @@ bool TableSettings::readNumber(const char* key, const toml::node& node, double& 
     if (const auto* floating = node.as_floating_point()) {
         value = floating->get();
         if (std::isfinite(value)) return true;
-        reader.report(node, quoted(key) + " must be a finite number, not " + (std::isnan(value) ? "nan" : "inf"));
+        reader.report(node, quoted(key) + " must be a finite number, not " +
+                                reader.written(node, std::isnan(value) ? "nan" : "inf"));
         return false;
     }
     reader.report(node, quoted(key) + " must be a number, not " + typeName(node));
@@ -222,7 +250,7 @@ float TableSettings::number(const char* key, float fallback, float low, float hi
     if (!node || !readNumber(key, *node, value)) return fallback;
     if (value < low || value > high) {
         reader.report(*node, quoted(key) + " must be from " + numberText(low) + " to " + numberText(high) + ", not " +
-                                 numberText(value));
+                                 reader.written(*node, numberText(value)));
         return fallback;
     }
     return static_cast<float>(value);
@@ -239,7 +267,7 @@ int TableSettings::whole(const char* key, int fallback, int low, int high) {
     const int64_t value = integer->get();
     if (value < low || value > high) {
         reader.report(*node, quoted(key) + " must be from " + std::to_string(low) + " to " + std::to_string(high) +
-                                 ", not " + std::to_string(value));
+                                 ", not " + reader.written(*node, std::to_string(value)));
         return fallback;
     }
     return static_cast<int>(value);
@@ -269,8 +297,8 @@ int TableSettings::choice(const char* key, std::initializer_list<const char*> na
     }
     for (size_t i = 0; i < allowed.size(); ++i)
         if (text->get() == allowed[i]) return static_cast<int>(i);
-    reader.report(*node, quoted(key) + " must be one of " + list + ", not " + quoted(text->get()) +
-                             didYouMean(text->get(), allowed));
+    reader.report(*node, quoted(key) + " must be one of " + list + ", not " +
+                             reader.written(*node, quoted(text->get())) + didYouMean(text->get(), allowed));
     return fallback;
 }
 
@@ -287,7 +315,7 @@ bool TableSettings::readPoint(const char* key, const toml::node& node, float low
         if (!readNumber(key, coordinate, xyz[i])) return false;
         if (xyz[i] < low || xyz[i] > high) {
             reader.report(coordinate, quoted(key) + ": each number must be from " + numberText(low) + " to " +
-                                          numberText(high) + ", not " + numberText(xyz[i]));
+                                          numberText(high) + ", not " + reader.written(coordinate, numberText(xyz[i])));
             return false;
         }
     }
@@ -340,7 +368,7 @@ std::string TableSettings::fileName(const char* key, const std::string& fallback
         bare = bare && (std::isalnum(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr(" ._+-", c)));
     if (!bare) {
         reader.report(*node, quoted(key) + " must be a bare file name of at most 100 letters, digits, spaces, "
-                                           "'.', '_', '+' and '-', not " + quoted(name));
+                                           "'.', '_', '+' and '-', not " + reader.written(*node, quoted(name)));
         return fallback;
     }
     return name;
@@ -409,7 +437,8 @@ void TableSettings::reportUnknownKeys() {
     for (auto&& [key, value] : table) {
         (void)value;
         if (std::find(known.begin(), known.end(), key.str()) != known.end()) continue;
-        reader.report(key.source().begin, "unknown key " + quoted(key.str()) + " in " + where + didYouMean(key.str(), known));
+        reader.report(key.source().begin,
+                      "unknown key " + reader.written(key) + " in " + where + didYouMean(key.str(), known));
     }
     for (const std::unique_ptr<TableSettings>& nestedTable : tables) nestedTable->reportUnknownKeys();
 }
@@ -457,7 +486,8 @@ void Reader::readObject(const toml::node& entry) {
     }
     const Kind* kind = findKind(kindText->get());
     if (!kind) {
-        report(*kindNode, "unknown kind " + quoted(kindText->get()) + didYouMean(kindText->get(), kindNames()));
+        report(*kindNode, "unknown kind " + written(*kindNode, quoted(kindText->get())) +
+                              didYouMean(kindText->get(), kindNames()));
         return;
     }
     const std::string what = std::string(article(kind->name)) + kind->name;
@@ -650,66 +680,25 @@ bool findNonText(std::string_view text, unsigned& line, unsigned& column, std::s
     return false;
 }
 
-// The parser reads only ASCII here. Outside strings and comments any other
-// character is a syntax error anyway; inside them none is of use to a town
-// (kinds, choices and picture names are ASCII), and some of them lead the
-// parser's whitespace test down a path it holds to be impossible. So each
-// character past ASCII becomes one '?', which keeps every line and column,
-// and a byte order mark at the start is dropped.
-std::string asAscii(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::string ascii;
-    ascii.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80)
-            ascii += static_cast<char>(c);
-        else if ((c & 0xC0) != 0x80) // the first byte of a character; the text is UTF-8
-            ascii += '?';
+// The parser's own words, each part it quotes from the file (a key, say)
+// cut to townQuoteMostCharacters characters.
+std::string parserDescription(std::string_view description) {
+    std::string said;
+    size_t i = 0;
+    for (size_t open; (open = description.find('\'', i)) != std::string_view::npos;) {
+        const size_t close = description.find('\'', open + 1);
+        const size_t end = close == std::string_view::npos ? description.size() : close;
+        const std::string_view part = description.substr(open + 1, end - open - 1);
+        const std::string cut = shortened(part, townQuoteMostCharacters);
+        said += description.substr(i, open + 1 - i);
+        said += cut;
+        // The parser's words stop at a length of their own, at times inside
+        // a quote: a cut one is closed.
+        if (close != std::string_view::npos || cut != part) said += '\'';
+        i = end + 1;
     }
-    return ascii;
-}
-
-// The character (as UTF-8) at a line and column counted in characters.
-std::string characterAt(std::string_view text, unsigned line, unsigned column) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    unsigned atLine = 1, atColumn = 1;
-    for (size_t i = 0; i < text.size();) {
-        size_t length = 1;
-        while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
-        if (atLine == line && atColumn == column) return std::string(text.substr(i, length));
-        if (text[i] == '\n') {
-            ++atLine;
-            atColumn = 1;
-        } else {
-            ++atColumn;
-        }
-        i += length;
-    }
-    return "?";
-}
-
-// One problem is one line: a control character quoted from the file (a
-// newline in a key, say) is shown as an escape.
-std::string oneLine(const std::string& text) {
-    std::string line;
-    for (char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\n')
-            line += "\\n";
-        else if (c == '\t')
-            line += "\\t";
-        else if (c == '\r')
-            line += "\\r";
-        else if (u < 0x20 || u == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", u);
-            line += escape;
-        } else {
-            line += c;
-        }
-    }
-    return line;
+    if (i < description.size()) said += description.substr(i);
+    return said;
 }
 
 std::string listProblems(const std::string& fileName, std::vector<Problem> problems) {
@@ -743,20 +732,27 @@ bool readTownText(std::string_view text, const std::string& fileName, Town& town
                    ": not a text file: it holds " + why + "\n";
         return false;
     }
-    const std::string ascii = asAscii(text);
-    toml::parse_result parsed = toml::parse(ascii, std::string_view(fileName));
+    const TownText source(text);
+    // The parser builds, walks and frees its tables by recursion, a level
+    // of the stack for each level of keys: a file that nests deeper than a
+    // town ever does is refused before it is parsed.
+    if (source.nestsDeeperThan(townMostNesting, line, column)) {
+        problems = listProblems(fileName, {{line, column, "nested too deeply"}});
+        return false;
+    }
+    toml::parse_result parsed = toml::parse(source.ascii(), std::string_view(fileName));
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
         const unsigned line = error.source().begin.line, column = error.source().begin.column;
-        std::string description(error.description());
+        std::string description = parserDescription(error.description());
         // The parser saw the stand-in; the person wrote the character.
         const std::string::size_type sawStandIn = description.find("saw '?'");
         if (sawStandIn != std::string::npos)
-            description.replace(sawStandIn + 5, 1, characterAt(text, line, column));
+            description.replace(sawStandIn + 5, 1, source.characterAt(line, column));
         problems = listProblems(fileName, {{line, column, "not TOML: " + description}});
         return false;
     }
-    Reader reader(fileName);
+    Reader reader(fileName, source);
     reader.readTown(parsed.table());
     if (reader.problems.empty()) reader.number(town);
     if (!reader.problems.empty()) {

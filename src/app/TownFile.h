@@ -30,6 +30,10 @@ const int townMostObjects = 2000;
 const int townHighestNumber = 100000;
 // At most this many problems are listed; the rest are counted.
 const int townProblemsListed = 20;
+// How deep keys, table headers, lists and inline tables may nest (each part
+// of a key a level; the town file's own keys go 5 deep): far below what
+// the parser's recursion through the levels needs of a 1 MiB stack.
+const int townMostNesting = 100;
 
 // Reads the file and makes its town. On any problem nothing is made (the
 // town is left empty) and problems holds one line for each, the earliest in

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -47,6 +49,26 @@ std::string repeated(const std::string& text, int times) {
     for (int i = 0; i < times; ++i) all += text;
     return all;
 }
+
+// A key of that many parts: "a.a.a".
+std::string dotted(int parts) {
+    std::string key = "a";
+    for (int part = 1; part < parts; ++part) key += ".a";
+    return key;
+}
+
+// Objects to put a key in, what a bush's keys are checked against, and
+// every kind.
+const std::string bush = "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\n";
+const std::string car = "[[object]]\nkind = \"car\"\n";
+const std::string bushKeys = " (known: kind, number, at, turn, ride, sight, repeat)";
+std::string allKindNames() {
+    std::string names;
+    for (const Kind& kind : allKinds()) names += (names.empty() ? "" : ", ") + std::string(kind.name);
+    return names;
+}
+
+const std::string ellipsis = "\xE2\x80\xA6";
 
 // Every kind of bad file, each with the first line of its answer: the
 // file, the line and column of what is wrong, and what it is.
@@ -312,6 +334,190 @@ TEST(TownFile, ShippedTownsReadCleanly) {
             EXPECT_GE(town.objects.size(), 300u);
         }
     }
+}
+
+// Keys, table headers, lists and inline tables nest at most townMostNesting
+// deep (a key of an object is at 3, the town's deepest settings at 5). The
+// parser recurses through every level, so a file past the limit is refused
+// before it is parsed, placed where the first level past it opens; a file
+// at the limit is read on, to its next problem.
+TEST(TownFile, NestingPastTheLimitIsRefusedWhereItStarts) {
+    std::string quotedParts = "\"x.y\"";
+    for (int part = 1; part < 98; ++part) quotedParts += " . \"x.y\"";
+    std::string manyPoints;
+    for (int point = 0; point < 200; ++point) manyPoints += std::string(point ? ", " : "") + "[0, 0, 0]";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string first;
+    } rows[] = {
+        {"a dotted key at the limit", bush + dotted(98) + " = 1\n",
+         "town.toml:4:1: unknown key \"a\" in a bush (did you mean \"at\"?)"},
+        {"a dotted key past it", bush + dotted(99) + " = 1\n", "town.toml:4:197: nested too deeply"},
+        {"a table header at the limit", "[" + dotted(100) + "]\n", "town.toml:1:2: unknown key \"a\" in the town (known: object)"},
+        {"a table header past it", "[" + dotted(101) + "]\n", "town.toml:1:202: nested too deeply"},
+        {"a header of an array of tables past it", "[[" + dotted(100) + "]]\n", "town.toml:1:201: nested too deeply"},
+        {"keys under a header count on from it", "[" + dotted(50) + "]\n" + dotted(51) + " = 1\n",
+         "town.toml:2:101: nested too deeply"},
+        {"a dotted key in an inline table", bush + "ride = { " + dotted(98) + " = 1 }\n",
+         "town.toml:4:204: nested too deeply"},
+        {"a dotted key in a table in a list", bush + "x = [{ " + dotted(97) + " = 1 }]\n",
+         "town.toml:4:200: nested too deeply"},
+        {"lists in lists at the limit", car + "at = " + std::string(97, '[') + "0" + std::string(97, ']') + "\n",
+         "town.toml:3:6: \"at\" must be three numbers [x, y, z], not a list of 1"},
+        {"lists in lists past it", car + "at = " + std::string(98, '[') + "0" + std::string(98, ']') + "\n",
+         "town.toml:3:103: nested too deeply"},
+        {"inline tables in inline tables", bush + "ride = " + repeated("{a = ", 98) + "1" + std::string(98, '}') + "\n",
+         "town.toml:4:494: nested too deeply"},
+        {"parts in quotes are one level each, whatever they hold", bush + quotedParts + " = 1\n",
+         "town.toml:4:1: unknown key \"x.y\" in a bush" + bushKeys},
+        {"one part more", bush + quotedParts + " . \"x.y\" = 1\n", "town.toml:4:785: nested too deeply"},
+        {"lists side by side are no deeper than one",
+         "[[object]]\nkind = \"saucer\"\nat = [0, 0, 0]\npoints = [" + manyPoints + "]\n",
+         "town.toml:4:10: \"points\" must list from 3 to 64 of them, not 200"},
+        {"brackets, braces and dots in strings and comments are not levels",
+         bush + "# " + std::string(300, '[') + "\ncolour = \"" + std::string(300, '{') + "\"\ny = '" +
+             std::string(300, '.') + "'\nz = \"\"\"\n" + std::string(300, '[') + "\n\"\"\"\n",
+         "town.toml:5:1: unknown key \"colour\" in a bush" + bushKeys},
+        {"a string that ends in quotes inside its closing three",
+         bush + "y = [\"\"\"a\"\"\"\", '''b''''', 1]\n" + dotted(99) + " = 1\n", "town.toml:5:197: nested too deeply"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(firstLine(problemsOf(row.text)), row.first) << row.what;
+}
+
+// A value is quoted as it stands in the file: its own digits, so a number
+// just past a bound never reads as the bound; its own letters and quotes;
+// control characters escaped, so a problem stays one line.
+TEST(TownFile, MessagesQuoteWhatWasWritten) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string first;
+    } rows[] = {
+        {"digits just past a bound", "[[object]]\nkind = \"car\"\nat = [20000.0001, 0, 0]\n",
+         "town.toml:3:7: \"at\": each number must be from -20000 to 20000, not 20000.0001"},
+        {"digits just under a bound", "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\nturn = -360.0000001\n",
+         "town.toml:4:8: \"turn\" must be from -360 to 360, not -360.0000001"},
+        {"a whole number in hexadecimal", "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\nnumber = 0x186A1\n",
+         "town.toml:4:10: \"number\" must be from 1 to 100000, not 0x186A1"},
+        {"a number with an exponent", "[[object]]\nkind = \"gorilla\"\nat = [0, 0, 0]\nwidth = 1e5\n",
+         "town.toml:4:9: \"width\" must be from 0 to 10000, not 1e5"},
+        {"a sign and underscores", "[[object]]\nkind = \"fountain\"\nat = [0, 0, 0]\nparticles = +10_001\n",
+         "town.toml:4:13: \"particles\" must be from 0 to 10000, not +10_001"},
+        {"an infinity with its sign", "[[object]]\nkind = \"gorilla\"\nat = [0, 0, 0]\nheight = -inf\n",
+         "town.toml:4:10: \"height\" must be a finite number, not -inf"},
+        {"a kind with a letter past ASCII", "[[object]]\nkind = \"b\xC3\xBCsh\"\nat = [0, 0, 0]\n",
+         "town.toml:2:8: unknown kind \"b\xC3\xBCsh\" (did you mean \"bush\"?)"},
+        {"a kind with an escape", "[[object]]\nkind = \"b\\u00FCsh\"\nat = [0, 0, 0]\n",
+         "town.toml:2:8: unknown kind \"b\\u00FCsh\" (did you mean \"bush\"?)"},
+        {"a key of letters past ASCII", bush + "\"\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87\" = 1\n",
+         "town.toml:4:1: unknown key \"\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87\" in a bush" + bushKeys},
+        {"a key in single quotes", bush + "'wi dth' = 1\n", "town.toml:4:1: unknown key 'wi dth' in a bush" + bushKeys},
+        {"a choice with a letter past ASCII", "[[object]]\nkind = \"store\"\nat = [0, 0, 0]\nshop = \"pet-sh\xC3\xB6p\"\n",
+         "town.toml:4:8: \"shop\" must be one of \"pharmacy\", \"pet-shop\", not \"pet-sh\xC3\xB6p\" (did you mean \"pet-shop\"?)"},
+        {"a picture named in letters past ASCII",
+         "[[object]]\nkind = \"gorilla\"\nat = [0, 0, 0]\npicture = \"\xD0\xB0\xD0\xB1.png\"\n",
+         "town.toml:4:11: \"picture\" must be a bare file name of at most 100 letters, digits, spaces, '.', '_', "
+         "'+' and '-', not \"\xD0\xB0\xD0\xB1.png\""},
+        {"a string over two lines", "[[object]]\nkind = \"\"\"bu\nsh\"\"\"\nat = [0, 0, 0]\n",
+         "town.toml:2:8: unknown kind \"\"\"bu\\nsh\"\"\" (did you mean \"bush\"?)"},
+        {"a tab in a string", "[[object]]\nkind = 'bu\tsh'\nat = [0, 0, 0]\n",
+         "town.toml:2:8: unknown kind 'bu\\tsh' (did you mean \"bush\"?)"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(firstLine(problemsOf(row.text)), row.first) << row.what;
+}
+
+// However long a value, a key or the parser's quote of a key, a message
+// quotes at most 80 of its characters, then "…" (a string keeps its
+// closing quotes), and every line stays short.
+TEST(TownFile, LongValuesAreQuotedShort) {
+    const std::string kinds = " (known: " + allKindNames() + ")";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string first;
+    } rows[] = {
+        {"a kind of 500,000 letters", "[[object]]\nkind = \"" + std::string(500000, 'a') + "\"\nat = [0, 0, 0]\n",
+         "town.toml:2:8: unknown kind \"" + std::string(79, 'a') + ellipsis + "\"" + kinds},
+        {"a key of 500,000 letters", bush + std::string(500000, 'k') + " = 1\n",
+         "town.toml:4:1: unknown key \"" + std::string(80, 'k') + ellipsis + "\" in a bush" + bushKeys},
+        {"a choice of 500,000 letters past ASCII",
+         "[[object]]\nkind = \"store\"\nat = [0, 0, 0]\nshop = \"" + repeated("\xC3\xB6", 500000) + "\"\n",
+         "town.toml:4:8: \"shop\" must be one of \"pharmacy\", \"pet-shop\", not \"" + repeated("\xC3\xB6", 79) + ellipsis +
+             "\" (known: pharmacy, pet-shop)"},
+        {"a string of three quotes", "[[object]]\nkind = '''" + std::string(500000, 'p') + "'''\nat = [0, 0, 0]\n",
+         "town.toml:2:8: unknown kind '''" + std::string(77, 'p') + ellipsis + "'''" + kinds},
+        {"control characters, escaped", "[[object]]\nkind = \"" + std::string(500000, '\t') + "\"\nat = [0, 0, 0]\n",
+         "town.toml:2:8: unknown kind \"" + repeated("\\t", 79) + ellipsis + "\"" + kinds},
+        {"a key the parser quotes", "[" + std::string(300, 'k') + "]\n[" + std::string(300, 'k') + "]\n",
+         "town.toml:2:1: not TOML: Error while parsing table header: cannot redefine existing table '" +
+             std::string(80, 'k') + ellipsis + "'"},
+        {"a key longer than the parser's own words", "[" + std::string(600, 'k') + "]\n[" + std::string(600, 'k') + "]\n",
+         "town.toml:2:1: not TOML: Error while parsing table header: cannot redefine existing table '" +
+             std::string(80, 'k') + ellipsis + "'"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(firstLine(problemsOf(row.text)), row.first) << row.what;
+
+    // Twenty lines and the count, however many long values.
+    const std::string problems = problemsOf(repeated("[[object]]\nkind = \"" + std::string(20000, 'a') + "\"\n", 50));
+    size_t lines = 0;
+    for (size_t start = 0; start < problems.size(); ++lines) {
+        const size_t end = problems.find('\n', start);
+        EXPECT_LT(end - start, 400u) << problems.substr(start, 400);
+        start = end + 1;
+    }
+    EXPECT_EQ(lines, static_cast<size_t>(townProblemsListed) + 1);
+}
+
+// Reads the text on a thread with a 1 MiB stack, as a reader away from the
+// window's thread may have; the first line of the problems.
+std::string firstProblemOnASmallStack(const std::string& text) {
+    struct Reading {
+        const std::string* text;
+        std::string problems;
+    } reading{&text, ""};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 1024 * 1024);
+    pthread_t thread;
+    const int made = pthread_create(
+        &thread, &attributes,
+        [](void* data) -> void* {
+            auto* reading = static_cast<Reading*>(data);
+            Town town;
+            readTownText(*reading->text, "town.toml", town, reading->problems);
+            return nullptr;
+        },
+        &reading);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(made, 0);
+    if (made == 0) pthread_join(thread, nullptr);
+    return firstLine(reading.problems);
+}
+
+// The deepest files the limit lets through, in every way of nesting, are
+// read on a small stack; the 1 MiB files that overflowed any stack are
+// refused on it, at the first part past the limit.
+TEST(TownFile, TheDeepestFilesReadOnASmallStack) {
+    // A header of an array of tables named again one part longer, each
+    // adding the array's level: twice as deep in the tree as counted.
+    std::string headers;
+    for (int parts = 1; parts <= 99; ++parts) headers += "[[" + dotted(parts) + "]]\n";
+    const std::string mixed = "[" + dotted(40) + "]\n" + dotted(20) + " = " + repeated("{a.a = ", 10) + "[[[[[[[[[1" +
+                              std::string(9, ']') + std::string(10, '}') + "\n";
+    EXPECT_EQ(firstProblemOnASmallStack(headers), "town.toml:1:3: unknown key \"a\" in the town (known: object)");
+    EXPECT_EQ(firstProblemOnASmallStack(mixed), "town.toml:1:2: unknown key \"a\" in the town (known: object)");
+    EXPECT_EQ(firstProblemOnASmallStack(bush + "ride = " + repeated("{a = ", 97) + "1" + std::string(97, '}') + "\n"),
+              "town.toml:4:9: unknown key \"a\" in a bush's ride (known: height)");
+    EXPECT_EQ(firstProblemOnASmallStack(car + "at = " + std::string(97, '[') + "0" + std::string(97, ']') + "\n"),
+              "town.toml:3:6: \"at\" must be three numbers [x, y, z], not a list of 1");
+
+    // Each about 1 MiB, under the size cap: 520,000 levels.
+    EXPECT_EQ(firstProblemOnASmallStack(bush + dotted(520000) + " = 1\n"), "town.toml:4:197: nested too deeply");
+    EXPECT_EQ(firstProblemOnASmallStack("[" + dotted(520000) + "]\n"), "town.toml:1:202: nested too deeply");
+    EXPECT_EQ(firstProblemOnASmallStack("[[" + dotted(520000) + "]]\n"), "town.toml:1:201: nested too deeply");
+    EXPECT_EQ(firstProblemOnASmallStack(bush + "ride = { " + dotted(520000) + " = 1 }\n"),
+              "town.toml:4:204: nested too deeply");
 }
 
 } // namespace
