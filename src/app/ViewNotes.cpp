@@ -1,5 +1,7 @@
 #include "app/ViewNotes.h"
 
+#include "core/ShortText.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
@@ -36,6 +38,9 @@ const int fontSize = 13;
 const int rowHeight = 18;
 const int margin = 8;
 const int keysColumn = 190;
+// More than the widest view shows. The display refuses to draw a line of a
+// few hundred thousand characters in one request, and the program ends.
+const size_t noteMostCharacters = 500;
 
 } // namespace
 
@@ -141,7 +146,7 @@ bool ViewNotes::keysShown() const { return keys && keys->visible(); }
 
 void ViewNotes::showHint(const std::string& text, double seconds) {
     if (!hintWindow) hintWindow = make(false);
-    hint = text;
+    hint = shortened(text, noteMostCharacters);
     hintWindow->line = &hint;
     place();
     hintWindow->show();
@@ -152,7 +157,7 @@ void ViewNotes::showHint(const std::string& text, double seconds) {
 
 void ViewNotes::showNotice(const std::string& text, double seconds) {
     if (!noticeWindow) noticeWindow = make(false);
-    notice = text;
+    notice = shortened(text, noteMostCharacters);
     noticeWindow->line = &notice;
     place();
     noticeWindow->show();
@@ -165,7 +170,7 @@ bool ViewNotes::noticeShown() const { return noticeWindow && noticeWindow->visib
 
 void ViewNotes::showProblem(const std::string& text) {
     if (!problemWindow) problemWindow = make(false);
-    problem = text;
+    problem = shortened(text, noteMostCharacters);
     problemWindow->line = &problem;
     place();
     problemWindow->show();

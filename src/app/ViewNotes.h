@@ -2,7 +2,8 @@
 // short notices such as where a screenshot went. Each is a small subwindow
 // of the main window stacked above the view, drawn by the toolkit, so the
 // view's own pictures (and screenshots) never contain them. The subwindows
-// are made the first time they are needed.
+// are made the first time they are needed. Each line is cut to a length
+// the view can show, whatever it is given.
 #pragma once
 
 #include <string>
