@@ -58,19 +58,24 @@ std::unique_ptr<LiveTown> openTown(const std::string& path, std::string& problem
     return live;
 }
 
-TownCheck checkTownFile(LiveTown& live, Town& fresh) {
+TownCheck checkTownFile(LiveTown& live, Town& fresh, bool emptyIsWhole) {
     const FileStamp now = stampOf(live.path);
     const bool settled = now == live.lastSeen;
     live.lastSeen = now;
     if (now == live.lastRead || !settled) return TownCheck::unchanged;
     live.lastRead = now;
+    return readTownFileAgain(live, fresh, emptyIsWhole);
+}
 
+TownCheck readTownFileAgain(LiveTown& live, Town& fresh, bool emptyIsWhole) {
     std::string text, problems;
-    if (loadTownFileText(live.path, text, problems) && text == live.text) {
+    const bool loaded = loadTownFileText(live.path, text, problems);
+    if (loaded && text == live.text) {
         if (live.problems.empty()) return TownCheck::unchanged;
         live.problems.clear();
         return TownCheck::problemsGone;
     }
+    if (loaded && text.empty() && !emptyIsWhole) return TownCheck::stillWriting;
     if (problems.empty() && readTownText(text, live.path, fresh, problems)) {
         live.text = std::move(text);
         live.problems.clear();

@@ -34,6 +34,8 @@ struct LiveTown {
     std::string problems;
     // The file when it was last read, and at the previous look.
     FileStamp lastRead, lastSeen;
+    // While the town file is watched (TownWatcher.h), the watcher keeps its
+    // own text, problems and stamps; these stay as they were at the start.
 };
 
 // Where the shipped town is: "town.toml" in the first of the data
@@ -49,10 +51,17 @@ enum class TownCheck {
     newTown,       // fresh holds the town of the file as saved
     problemsFound, // the file as saved is wrong: live.problems says how
     problemsGone,  // saved back as the town shown: the problems are gone
+    stillWriting,  // just emptied while the text shown is not: a save still being written
 };
 
 // Looks at the file. Once it has changed since it was last read and stayed
 // the same for one more look (so a save still being written is not read
-// half way), it is read; a save that changes nothing of the text changes
-// nothing. Never touches the town shown.
-TownCheck checkTownFile(LiveTown& live, Town& fresh);
+// half way), it is read (readTownFileAgain); a save that changes nothing of
+// the text changes nothing. Never touches the town shown.
+TownCheck checkTownFile(LiveTown& live, Town& fresh, bool emptyIsWhole = true);
+
+// Reads the file as it is now and tells what it changes: a new town, its
+// problems, or nothing. A file found empty while the text shown is not is
+// taken for a save that has only just begun, and gives stillWriting (and
+// changes nothing) unless emptyIsWhole.
+TownCheck readTownFileAgain(LiveTown& live, Town& fresh, bool emptyIsWhole);

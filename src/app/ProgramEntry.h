@@ -8,12 +8,15 @@ struct ControlPanel;
 struct LiveTown;
 class FlyCamera;
 class Map;
+class TownWatcher;
 
 struct Program {
     FlyCamera* flyCamera;
     Map* map;
     ControlPanel* panel;
     LiveTown* town;
+    // While the town file is watched (watchTownFile, TownReload.h).
+    TownWatcher* watcher = nullptr;
 };
 
 void fillSearchPaths();

@@ -33,8 +33,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 std::vector<PlexObject*> Town::list() const {
     std::vector<PlexObject*> list;
@@ -772,25 +774,34 @@ bool readTownFile(const std::string& path, Town& town, std::string& problems) {
 bool loadTownFileText(const std::string& path, std::string& text, std::string& problems) {
     text.clear();
     problems.clear();
+    // Opened without waiting (a FIFO or a device put in its place must not
+    // block) and never handed to a child; then the opened file itself is
+    // checked, so nothing swapped in after a look at the name is read.
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file < 0) {
+        problems = path + ": cannot read it: " + std::strerror(errno) + "\n";
+        return false;
+    }
     struct stat status;
-    if (stat(path.c_str(), &status) != 0) {
-        problems = path + ": cannot read it: " + std::strerror(errno) + "\n";
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
         problems = path + ": cannot read it: not a regular file\n";
-        return false;
-    }
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        problems = path + ": cannot read it: " + std::strerror(errno) + "\n";
+        close(file);
         return false;
     }
     // One byte past the cap is enough to know the file is too large.
     text.assign(static_cast<size_t>(townFileMostBytes) + 1, '\0');
-    const size_t length = std::fread(&text[0], 1, text.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    size_t length = 0;
+    bool failed = false;
+    while (length < text.size()) {
+        const ssize_t got = read(file, &text[length], text.size() - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            failed = got < 0;
+            break;
+        }
+        length += static_cast<size_t>(got);
+    }
+    close(file);
     if (failed || length > static_cast<size_t>(townFileMostBytes)) {
         problems = failed ? path + ": cannot read it: a read error\n"
                           : path + ":1:1: too large: a town file holds at most " + std::to_string(townFileMostBytes) +

@@ -4,6 +4,7 @@
 #include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
 #include "app/TownViewWidget.h"
+#include "app/TownWatcher.h"
 #include "app/ViewNotes.h"
 #include "cameras/FlyCamera.h"
 #include "render/Texture.h"
@@ -21,9 +22,11 @@
 
 namespace {
 
-// Four looks a second: a save shows within half a second, and a save still
-// being written is read only once it has stood still for a look.
+// Four looks a second at what the watcher read: a save shows within a
+// quarter of a second of its read.
 const double lookPeriod = 0.25;
+// A read taking longer than this says so over the view.
+const double readingNoteSeconds = 1.0;
 
 void lookAgain(void* data) {
     Fl::repeat_timeout(lookPeriod, lookAgain, data);
@@ -58,8 +61,18 @@ std::string problemNote(const std::string& problems) {
 } // namespace
 
 void watchTownFile(Program& program) {
-    Fl::remove_timeout(lookAgain, &program);
+    stopWatchingTownFile(program);
+    program.watcher = new TownWatcher(*program.town);
     Fl::add_timeout(lookPeriod, lookAgain, &program);
+}
+
+bool stopWatchingTownFile(Program& program, double waitSeconds) {
+    Fl::remove_timeout(lookAgain, &program);
+    if (!program.watcher) return true;
+    const bool stopped = program.watcher->stop(waitSeconds);
+    delete program.watcher;
+    program.watcher = nullptr;
+    return stopped;
 }
 
 void releaseTheOldTownsTextures(Program& program) {
@@ -70,29 +83,32 @@ void releaseTheOldTownsTextures(Program& program) {
     releaseUnusedTextures();
 }
 
-void lookAtTownFile(Program& program) {
+bool lookAtTownFile(Program& program) {
     releaseTheOldTownsTextures(program);
+    if (!program.watcher) return false;
     LiveTown& live = *program.town;
     ViewNotes& notes = *program.panel->notes;
-    Town fresh;
-    switch (checkTownFile(live, fresh)) {
-    case TownCheck::unchanged:
-        return;
-    case TownCheck::newTown: {
-        const size_t objects = fresh.objects.size();
-        showTown(program, std::move(fresh));
-        notes.hideProblem();
+    if (program.watcher->busyFor() > readingNoteSeconds)
+        notes.showReading();
+    else
+        notes.hideReading();
+    TownRead read;
+    if (!program.watcher->take(read)) return false;
+    if (read.hasTown) {
+        const size_t objects = read.town.objects.size();
+        showTown(program, std::move(read.town));
         std::printf("Read the town again from %s: %zu objects\n", live.path.c_str(), objects);
-        return;
     }
-    case TownCheck::problemsFound:
-        std::fputs(live.problems.c_str(), stderr);
-        notes.showProblem(problemNote(live.problems));
-        return;
-    case TownCheck::problemsGone:
-        notes.hideProblem();
-        return;
+    if (read.problemsChanged) {
+        live.problems = read.problems;
+        if (read.problems.empty()) {
+            notes.hideProblem();
+        } else {
+            std::fputs(read.problems.c_str(), stderr);
+            notes.showProblem(problemNote(read.problems));
+        }
     }
+    return true;
 }
 
 void flyCameraTakesOver(FlyCamera& camera, const Mat4& viewing) {
@@ -127,6 +143,7 @@ void showTown(Program& program, Town fresh) {
         if (std::find(old.begin(), old.end(), object) == old.end()) world.push_back(object);
     worldObjects = std::move(world);
     std::swap(shown, fresh);
+    takeFirstRandomNumbers(shown.list());
     startBehavioursAt(shown.list(), view.clock.simulatedTime);
     fillLists(panel);
 
@@ -134,6 +151,10 @@ void showTown(Program& program, Town fresh) {
     if (view.shown()) view.make_current();
     fresh = Town();
 
+    // Nothing points into the old town any more; a line kept points the
+    // camera at the thing made anew.
+    view.followCamera.keepEyeOn(nullptr);
+    view.sightCamera.target = nullptr;
     bool gone = false;
     if (!ridden.empty()) {
         const int line = lineWithText(panel.viewList, ridden);
@@ -144,7 +165,10 @@ void showTown(Program& program, Town fresh) {
         gone = line == 0;
     } else if (!sighted.empty()) {
         const int line = lineWithText(panel.sightsList, sighted);
-        if (line > 0) panel.sightsList->select(line);
+        if (line > 0) {
+            panel.sightsList->select(line);
+            view.sightCamera.target = static_cast<PlexObject*>(panel.sightsList->data(line));
+        }
         gone = line == 0;
     }
     if (gone) {

@@ -8,16 +8,24 @@ struct Program;
 struct Town;
 class FlyCamera;
 
-// Looks at the town file four times a second from now on (lookAtTownFile).
+// Watches the town file from now on, on a thread of its own (TownWatcher.h),
+// and four times a second takes what it read (lookAtTownFile).
 void watchTownFile(Program& program);
+// Stops watching. False when the watcher was left inside a read that may
+// never return (after waiting up to waitSeconds for it): the program must
+// then end without tearing down what the read uses.
+bool stopWatchingTownFile(Program& program, double waitSeconds = 0.0);
 
-// One look: a good save is shown, a wrong one is printed on standard error
-// and shown over the view while the town shown goes on, until a good save
-// (or the text shown, saved back) clears it.
-void lookAtTownFile(Program& program);
+// Takes what the watcher read: a good save is shown, a wrong one is printed
+// on standard error and shown over the view while the town shown goes on,
+// until a good save (or the text shown, saved back) clears it. "reading …"
+// stands over the view while a read has taken more than a second. True when
+// the town or its problems changed.
+bool lookAtTownFile(Program& program);
 
 // Puts the fresh town in place of the one shown, which is destroyed, its
-// display lists with it. Its behaviours start from the clock's time, the
+// display lists with it. It draws the random numbers it put off (a town
+// made off the window's thread), its behaviours start from the clock's time, the
 // lists are filled again and keep the lines that were selected; when the
 // thing ridden, followed or looked at is gone, the fly camera takes over
 // where the eye was.

@@ -126,6 +126,11 @@ void ViewNotes::place() {
         const int w = std::min(width - 20, lineWidth(problem));
         problemWindow->resize(left + (width - w) / 2, top + 10, w, 26);
     }
+    // Below the problem's line, clear of the figures in the upper left.
+    if (readingWindow) {
+        const int w = std::min(width - 20, lineWidth(reading));
+        readingWindow->resize(left + width - 10 - w, top + 10 + 34, w, 26);
+    }
 }
 
 void ViewNotes::toggleKeys() {
@@ -182,3 +187,19 @@ void ViewNotes::hideProblem() {
 }
 
 bool ViewNotes::problemShown() const { return problemWindow && problemWindow->visible(); }
+
+void ViewNotes::showReading() {
+    if (!readingWindow) {
+        readingWindow = make(false);
+        readingWindow->line = &reading;
+    }
+    if (readingWindow->visible()) return;
+    place();
+    readingWindow->show();
+}
+
+void ViewNotes::hideReading() {
+    if (readingWindow) readingWindow->hide();
+}
+
+bool ViewNotes::readingShown() const { return readingWindow && readingWindow->visible(); }

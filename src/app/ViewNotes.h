@@ -39,6 +39,11 @@ public:
     void hideProblem();
     bool problemShown() const;
     const std::string& problemText() const { return problem; }
+    // "reading …" in the view's upper right corner until hidden: the town
+    // file is taking long to read.
+    void showReading();
+    void hideReading();
+    bool readingShown() const;
     // Keeps the notes on the view after it moved or changed size.
     void place();
 
@@ -49,7 +54,9 @@ private:
     NoteWindow* hintWindow = nullptr;
     NoteWindow* noticeWindow = nullptr;
     NoteWindow* problemWindow = nullptr;
+    NoteWindow* readingWindow = nullptr;
     std::string hint, notice, problem;
+    const std::string reading = "reading \u2026";
 
     NoteWindow* make(bool table);
 };

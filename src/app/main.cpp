@@ -13,6 +13,7 @@
 #include <FL/Fl_Double_Window.H>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     // Diagnostics should reach a pipe line by line, as they do a terminal.
@@ -56,6 +57,12 @@ int main(int argc, char** argv) {
     // A first-time user learns where the keys are listed.
     program.panel->notes->showHint("F1: keys", 6.0);
     Fl::run();
-    // The window was closed, or Ctrl+Q closed it: a normal end.
+    // The window was closed, or Ctrl+Q closed it: a normal end. A read of
+    // the town file that hangs (a dead network mount) is not waited for, and
+    // nothing it may be using is torn down under it.
+    if (!stopWatchingTownFile(program)) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

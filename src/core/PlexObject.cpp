@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-int sharedNameCounter = 1;
+thread_local int sharedNameCounter = 1;
+thread_local bool randomNumbersWhenMade = true;
 std::vector<PlexObject*> worldObjects;
 
 PlexObject::PlexObject(const char* baseName, int& nameCounter, const char* secondText) {
@@ -45,6 +46,7 @@ int PlexObject::handleEvent(int) { return 0; }
 void PlexObject::ridePlacement(Mat4& out) { copyMatrix(transform, out); }
 void PlexObject::resumeIdle() {}
 void PlexObject::returnToStart() {}
+void PlexObject::takeFirstRandomNumbers() {}
 
 PlexObject* PlexObject::addChild(std::unique_ptr<PlexObject> child, float x, float y, float z, float angle) {
     PlexObject* added = child.release();
@@ -81,6 +83,13 @@ void simulateTree(const std::vector<PlexObject*>& list, uint32_t t) {
     for (PlexObject* object : list) {
         object->simulateTo(t);
         if (!object->children.empty()) simulateTree(object->children, t);
+    }
+}
+
+void takeFirstRandomNumbers(const std::vector<PlexObject*>& list) {
+    for (PlexObject* object : list) {
+        object->takeFirstRandomNumbers();
+        takeFirstRandomNumbers(object->children);
     }
 }
 

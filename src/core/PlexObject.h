@@ -69,6 +69,10 @@ public:
     virtual void resumeIdle();
     // Home: a camera goes back to where it started; other objects ignore it.
     virtual void returnToStart();
+    // Draws what it takes from the shared random numbers (std::rand) at its
+    // start, when it was made where it could not (see
+    // randomNumbersWhenMade); a second call does nothing.
+    virtual void takeFirstRandomNumbers();
 
     // Takes the child over and places it in this object's frame.
     PlexObject* addChild(std::unique_ptr<PlexObject> child, float x, float y, float z, float angle);
@@ -101,7 +105,16 @@ B& attach(Owner* owner, Args&&... args) {
 }
 
 // The counter every scene class names its objects with; the first value is 1.
-extern int sharedNameCounter;
+// Each thread counts on its own: a town built off the window's thread is
+// renamed by its reader, and the cameras keep the numbers they took.
+extern thread_local int sharedNameCounter;
+
+// Whether objects made on this thread draw their first random numbers as
+// they are made (true unless the thread says otherwise). The window's
+// thread draws from std::rand too, so a thread that builds a town for it
+// sets this false, and the window calls takeFirstRandomNumbers once it has
+// the town: the same file and seed give the same pictures.
+extern thread_local bool randomNumbersWhenMade;
 
 extern std::vector<PlexObject*> worldObjects;
 
@@ -112,5 +125,8 @@ void simulateTree(const std::vector<PlexObject*>& list, uint32_t t);
 // Sets every behaviour of the list and of their children to have reached t,
 // so a world made while the clock runs starts from the clock's time.
 void startBehavioursAt(const std::vector<PlexObject*>& list, uint32_t t);
+// Every object of the list and their children, depth first, in the order
+// they were made, draws the random numbers it put off.
+void takeFirstRandomNumbers(const std::vector<PlexObject*>& list);
 // Turns about the object's own Y axis before its existing placement, then moves it.
 void placeObject(PlexObject* object, float x, float y, float z, float angle);

@@ -28,11 +28,17 @@ ParticleSystem::ParticleSystem(std::vector<ColorTriple> colourList, int upwardDr
       particleCount(particleCount > 0 ? particleCount : 0), spread(spread) {
     if (colours.empty()) colours.push_back({1.0f, 1.0f, 1.0f});
     lastColourIndex = static_cast<int>(colours.size()) - 1;
-    particles = new Particle[static_cast<size_t>(this->particleCount)];
+    particles = new Particle[static_cast<size_t>(this->particleCount)]();
     batch.resize(static_cast<size_t>(this->particleCount) * 6);
+    if (randomNumbersWhenMade) takeFirstRandomNumbers();
+}
+
+void ParticleSystem::takeFirstRandomNumbers() {
+    if (born) return;
+    born = true;
     // Index order, and within each particle the generator calls in a fixed
     // order, so fountains built before the generator is seeded repeat.
-    for (int i = 0; i < this->particleCount; ++i) birthParticle(particles[i]);
+    for (int i = 0; i < particleCount; ++i) birthParticle(particles[i]);
 }
 
 ParticleSystem::~ParticleSystem() { delete[] particles; }

@@ -53,6 +53,8 @@ public:
     float slowdown = 1.0f;
     // Simulated time up to which the particles have been stepped.
     uint32_t steppedTo = 0;
+    // The particles have been born (takeFirstRandomNumbers).
+    bool born = false;
 
     // Simulated milliseconds per step: about one frame at 60 a second.
     static const uint32_t stepMilliseconds = 16;
@@ -62,7 +64,9 @@ public:
     // fountain looks as if it had run all along.
     static const uint32_t mostStepsAtOnce = 256;
 
-    // Takes its own copy of the colours; none at all gives white.
+    // Takes its own copy of the colours; none at all gives white. The
+    // particles are born at once, or, where randomNumbersWhenMade is false,
+    // by takeFirstRandomNumbers (until then none is alive).
     ParticleSystem(std::vector<ColorTriple> colours, int upwardDrift, float tilt, int particleCount,
                    float spread = 1.0f);
     ~ParticleSystem() override;
@@ -72,6 +76,7 @@ public:
     // over counts towards the next call.
     void simulateTo(uint32_t time) override;
     void renderAfter(DrawContext& context) override;
+    void takeFirstRandomNumbers() override;
     // Round the origin, out to the farthest particle and the size of its square.
     bool reach(Vec3& centre, float& radius) const override;
 

@@ -3,11 +3,13 @@
 // camera takes over where the eye was when they are gone, the old town's
 // objects and display lists go, behaviours start from the clock's time,
 // and a wrong save is shown over the view while the town shown goes on.
+// Every save is read by the real watcher, on its own thread.
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
 #include "app/TownReload.h"
 #include "app/TownViewWidget.h"
+#include "app/TownWatcher.h"
 #include "app/ViewNotes.h"
 #include "cameras/FlyCamera.h"
 #include "render/GL.h"
@@ -24,9 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,6 +75,11 @@ protected:
         openTestDisplay();
     }
 
+    void TearDown() override {
+        EXPECT_TRUE(stopWatchingTownFile(program, 10.0)) << "the watcher ended";
+        ShippedShadersTest::TearDown();
+    }
+
     void start(const std::string& text) {
         save(text);
         std::string problems;
@@ -80,6 +89,9 @@ protected:
         program.panel->window->show();
         for (int i = 0; i < 200 && !program.panel->view->visible(); ++i) Fl::wait(0.01);
         drawFrame();
+        // The watcher alone, without the program's timer: each check takes
+        // what it read by hand.
+        program.watcher = new TownWatcher(*program.town);
     }
 
     // Written beside it and renamed into place, as editors save.
@@ -91,14 +103,24 @@ protected:
         ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
     }
 
-    // The two looks a save takes to be read: one sees it, one sees it stand.
-    std::string lookTwice() {
+    // Looks until the watcher has read the save (it is read as soon as it is
+    // renamed into place); what was said on standard error.
+    std::string readTheSave() {
         return captureStderr([&] {
             captureStdout([&] {
-                lookAtTownFile(program);
-                lookAtTownFile(program);
+                bool read = false;
+                for (int i = 0; i < 1000 && !read; ++i) {
+                    read = lookAtTownFile(program);
+                    if (!read) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                EXPECT_TRUE(read) << "the save was read within ten seconds";
             });
         });
+    }
+
+    // One look with no save to read.
+    std::string lookOnce() {
+        return captureStderr([&] { captureStdout([&] { lookAtTownFile(program); }); });
     }
 
     void drawFrame() {
@@ -152,9 +174,9 @@ TEST_F(TownReload, SelectedLinesStayWithTheThingsStillThere) {
         for (int step = 0; step < 5; ++step) program.panel->view->advanceClock();
         const Mat4 before = viewing();
 
-        EXPECT_EQ(lookTwice(), "") << row.what;
+        EXPECT_EQ(lookOnce(), "") << row.what;
         save(*texts[next]);
-        lookTwice();
+        EXPECT_EQ(readTheSave(), "") << row.what;
         next = 1 - next;
 
         const int line = row.list->value();
@@ -163,8 +185,12 @@ TEST_F(TownReload, SelectedLinesStayWithTheThingsStillThere) {
         PlexObject* car = static_cast<PlexObject*>(row.list->data(line));
         EXPECT_EQ(std::find(worldObjects.begin(), worldObjects.end(), car) != worldObjects.end(), true) << row.what;
         EXPECT_EQ(panel.followButton->value(), row.follow ? 1 : 0) << row.what;
+        // The cameras point at the thing made anew, not into the old town.
         if (row.follow) {
             EXPECT_EQ(program.panel->view->followCamera.target, car);
+        }
+        if (row.list == panel.sightsList) {
+            EXPECT_EQ(program.panel->view->sightCamera.target, car);
         }
         program.panel->view->advanceClock();
         expectSameView(viewing(), before, row.what);
@@ -182,8 +208,6 @@ TEST_F(TownReload, TheFlyCameraTakesOverWhereTheEyeWasWhenTheThingIsGone) {
         bool follow;
     } rows[] = {{"riding", panel.viewList, false}, {"following", panel.viewList, true}, {"looking at", panel.sightsList, false}};
     for (const auto& row : rows) {
-        save(withCar);
-        lookTwice();
         panel.viewList->deselect();
         panel.sightsList->deselect();
         row.list->select(lineOf(row.list, "car-5"));
@@ -193,12 +217,15 @@ TEST_F(TownReload, TheFlyCameraTakesOverWhereTheEyeWasWhenTheThingIsGone) {
         const Mat4 before = viewing();
 
         save(withoutCar);
-        lookTwice();
+        readTheSave();
         EXPECT_EQ(panel.viewList->value(), 0) << row.what;
         EXPECT_EQ(panel.sightsList->value(), 0) << row.what;
         EXPECT_EQ(panel.followButton->value(), 0) << row.what;
         EXPECT_EQ(program.panel->view->chooseCamera(), program.flyCamera) << row.what;
         expectSameView(viewing(), before, row.what);
+        // The car back for the next row.
+        save(withCar);
+        readTheSave();
     }
 }
 
@@ -214,7 +241,7 @@ TEST_F(TownReload, TheOldTownAndItsDisplayListsGo) {
     const std::vector<PlexObject*> old = program.town->town.list();
 
     save(withoutCar);
-    lookTwice();
+    readTheSave();
     program.panel->view->make_current();
     for (GLuint id : lists) EXPECT_FALSE(glIsList(id)) << "display list " << id;
     for (PlexObject* object : old)
@@ -244,10 +271,10 @@ TEST_F(TownReload, TexturesOnlyTheOldTownUsedGo) {
     const GLuint gorillaTexture = gorilla->textureId, brickTexture = brick->textureId;
 
     save(lot);
-    lookTwice();
+    readTheSave();
     EXPECT_NE(find("gorillaClean.tga"), nullptr) << "kept until the new town is drawn";
     drawFrame();
-    lookTwice();
+    lookOnce();
     program.panel->view->make_current();
     EXPECT_EQ(find("gorillaClean.tga"), nullptr);
     EXPECT_FALSE(glIsTexture(gorillaTexture));
@@ -262,7 +289,7 @@ TEST_F(TownReload, BehavioursStartFromTheClocksTime) {
     TownViewWidget* view = program.panel->view;
     view->clock.simulatedTime = 600000;
     save(withDrivingCar);
-    lookTwice();
+    readTheSave();
     PlexObject* car = program.town->town.objects.at(0).get();
     const float x = car->transform.m[12];
     std::string printed = captureStdout([&] { view->clock.advance(view->clock.lastRealTime + 100, 1.0, worldObjects); });
@@ -276,7 +303,7 @@ TEST_F(TownReload, AWrongSaveIsShownWhileTheTownGoesOn) {
     start(withDrivingCar);
     const std::vector<PlexObject*> shown = program.town->town.list();
     save(withDrivingCar + "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\nsped = 1\n");
-    const std::string said = lookTwice();
+    const std::string said = readTheSave();
     const std::string line = std::to_string(std::count(withDrivingCar.begin(), withDrivingCar.end(), '\n') + 4);
     const std::string expected = path + ":" + line + ":1: unknown key \"sped\" in a car (did you mean \"spin\"?)";
     EXPECT_EQ(said, expected + "\n");
@@ -292,7 +319,7 @@ TEST_F(TownReload, AWrongSaveIsShownWhileTheTownGoesOn) {
     EXPECT_GT(std::fabs(car->transform.m[12] - x), 4.0f) << "the old town still moves";
 
     save(withoutCar);
-    EXPECT_EQ(lookTwice(), "");
+    EXPECT_EQ(readTheSave(), "");
     EXPECT_FALSE(program.panel->notes->problemShown());
     EXPECT_EQ(program.town->town.objects.size(), 1u);
 }
