@@ -147,6 +147,52 @@ TEST_F(TownFileWatchTest, LookingAtTheFileAsaveIsReadOnceItStandsStill) {
     });
 }
 
+// The town file a link to a file in another folder: a save to the target is
+// read, and once the link points elsewhere, saves to the new target are and
+// saves to the old one are not.
+TEST_F(TownFileWatchTest, ALinksTargetIsWatchedWhereverItPoints) {
+    const std::string first = scratch.path + "/first", second = scratch.path + "/second";
+    ASSERT_EQ(mkdir(first.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(second.c_str(), 0700), 0);
+    writeFile(first + "/town.toml", oneCar);
+    writeFile(second + "/other.toml", oneCar);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_EQ(symlink((first + "/town.toml").c_str(), path.c_str()), 0);
+    std::string problems;
+    live = openTown(path, problems);
+    ASSERT_NE(live, nullptr) << problems;
+    TownFileWatch watch(*live);
+    ASSERT_GE(watch.eventsDescriptor(), 0);
+
+    const struct {
+        const char* what;
+        std::string saved; // the file written whole and closed, or the link made anew
+        const std::string* text;
+        int objects; // -1: no news
+    } rows[] = {
+        {"the target saved", first + "/town.toml", &twoCars, 2},
+        {"the link pointed at the other file", "", nullptr, 1},
+        {"the old target saved", first + "/town.toml", &oneCar, -1},
+        {"the new target saved", second + "/other.toml", &twoCars, 2},
+    };
+    double now = 1000.0;
+    for (const auto& row : rows) {
+        if (row.text) {
+            writeFile(row.saved, *row.text);
+        } else {
+            ASSERT_EQ(symlink((second + "/other.toml").c_str(), (path + ".new").c_str()), 0);
+            ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+        }
+        TownRead read;
+        const bool news = watch.step(now, read);
+        now += 5.0;
+        EXPECT_EQ(news, row.objects >= 0) << row.what;
+        if (news) {
+            EXPECT_EQ(read.town.objects.size(), static_cast<size_t>(row.objects)) << row.what;
+        }
+    }
+}
+
 // A FIFO (or any other non-regular file) renamed into the file's place is
 // refused, and reading it never waits for a writer.
 TEST_F(TownFileWatchTest, AFifoSwappedInIsRefusedWithoutBlocking) {
