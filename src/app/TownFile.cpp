@@ -779,7 +779,9 @@ bool loadTownFileText(const std::string& path, std::string& text, std::string& p
     // checked, so nothing swapped in after a look at the name is read.
     const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file < 0) {
-        problems = path + ": cannot read it: " + std::strerror(errno) + "\n";
+        // Read off the window's thread: strerror's own buffer is shared.
+        char why[256];
+        problems = path + ": cannot read it: " + strerror_r(errno, why, sizeof why) + "\n";
         return false;
     }
     struct stat status;
