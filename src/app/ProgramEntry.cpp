@@ -6,14 +6,24 @@
 #include "cameras/FlyCamera.h"
 #include "cameras/Map.h"
 #include "core/DataDirectories.h"
+#include "render/DrawState.h"
 #include "render/SearchPaths.h"
 #include "render/ImageDecode.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 void fillSearchPaths() { fillSearchPathsFrom(dataDirectories()); }
 
 Program startProgram(std::unique_ptr<LiveTown> town, int samples, bool chooseSamples) {
+    // A debugging aid, off unless asked for: the walk reads back the GL
+    // state after every draw and names the object that changed it.
+    const char* check = std::getenv("PLEXTON_CHECK_DRAW_STATE");
+    if (check && std::string(check) == "1") {
+        checkDrawState(true);
+        std::printf("Checking the GL state every draw leaves\n");
+    }
     limitImageSizes();
     fillSearchPaths();
     // The town first, in its file's order; the cameras take the numbers

@@ -181,7 +181,7 @@ void TownViewWidget::advanceClock() {
     // Every frame is drawn here, only where someone can see it and only when
     // it would show something new (or load what the first frame left out);
     // the clock runs on while the window is hidden or iconified.
-    if (visible_r() && (!unseenLoaded || !shownFrameSettled || !sameFrame(frameKey(), shownFrame))) {
+    if (visible_r() && (!unseenLoaded || !sameFrame(frameKey(), shownFrame))) {
         damage(redrawDamage);
         stillSteps = 0;
     } else if (stillSteps < stepsBeforeResting) {
@@ -302,6 +302,9 @@ void TownViewWidget::draw() {
     setLight(GL_LIGHT1, GL_DIFFUSE, 1, 1, 1, 1);
     setLight(GL_LIGHT1, GL_SPECULAR, 1, 1, 1, 1);
     setLight(GL_LIGHT1, GL_POSITION, 0, 0, 0, 1);
+    // Light 2 stays where it starts in a new context until the saucer
+    // places it, so a town without one looks the same whatever came before.
+    setLight(GL_LIGHT2, GL_POSITION, 0, 0, 1, 0);
     glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 10.0f);
     const float ahead[3] = {0.0f, 0.0f, -1.0f};
     glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, ahead);
@@ -319,15 +322,18 @@ void TownViewWidget::draw() {
     identityMatrix(viewing);
     if (context.camera) context.camera->cameraMatrix(viewing);
     glMultMatrixf(viewing.m);
-    // The hour's light, and the saucer's spot, are placed in the world
-    // through this frame's viewing matrix: turning the camera does not move them.
+    // The frame's lights are placed once, before any pass, so every draw of
+    // the frame sees them where they are now: the hour's light, the saucer's
+    // spot and whatever else the objects carry, in the world through this
+    // frame's viewing matrix (turning the camera does not move them).
     const DayLight light = dayLightForHour(context.timeOfDay);
-    const bool sunShadows = light.sunCastsShadows() && pacer.shadows();
-    shadows.drawSunDepth(worldObjects, context, sunShadows ? light.sunDirection : Vec3());
     applyDayLight(light);
-    applyHaze(light, viewing);
     const float downwards[3] = {0.0f, -1.0f, 0.0f};
     glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, downwards);
+    placeWorldLights(worldObjects, viewing);
+    const bool sunShadows = light.sunCastsShadows() && pacer.shadows();
+    shadows.drawSunDepth(worldObjects, context, sunShadows ? light.sunDirection : Vec3());
+    applyHaze(light, viewing);
     glEnable(GL_NORMALIZE);
 
     glClearColor(light.skyHorizon[0], light.skyHorizon[1], light.skyHorizon[2], 1.0f);
@@ -339,9 +345,7 @@ void TownViewWidget::draw() {
     shadows.darkenShade();
     drawObjectsAfter(worldObjects, context);
     multisample.resolve();
-    const FrameKey drawn = frameKey();
-    shownFrameSettled = sameFrame(drawn, shownFrame);
-    shownFrame = drawn;
+    shownFrame = frameKey();
     ++framesDrawn;
     if (firstFrameDrawn) pacer.frameDrawn(processCpuMilliseconds(), steadyMilliseconds());
 

@@ -61,10 +61,8 @@ public:
     // Where frames with samples are drawn before they reach the window.
     MultisampleTarget multisample;
     // What the last frame drawn showed; the next is drawn only when it
-    // differs, or when the last showed a change: the saucer places its light
-    // as it draws, so what comes before it in the world lags a frame behind.
+    // differs.
     FrameKey shownFrame;
-    bool shownFrameSettled = false;
     // Paced steps in a row that drew nothing; past a few the steps slow
     // down until the next event, so a town standing still costs next to
     // nothing.

@@ -34,6 +34,7 @@ void PlexObject::render(DrawContext&) {}
 bool PlexObject::reach(Vec3&, float&) const { return false; }
 
 void PlexObject::renderAfter(DrawContext&) {}
+void PlexObject::placeLights(const Mat4&) {}
 
 void PlexObject::cameraMatrix(Mat4& out) {
     ridePlacement(out);

@@ -13,6 +13,11 @@ struct DrawContext;
 struct Kind;
 class Behavior;
 
+// The program the drawing walk makes current before each of an object's
+// draws: none, for the fixed pipeline (where an object with shaders of its
+// own starts from), or the view's time-shift program.
+enum class DrawProgram { fixedPipeline, view };
+
 // Every scene element, cameras included, is a PlexObject: a named node with a
 // placement, children drawn in its frame, and behaviours that move it. An
 // object owns its behaviours and its children: they go when it goes.
@@ -38,6 +43,8 @@ public:
     // What the town file called it (its list label, its row in the bench's
     // breakdown); null for the cameras.
     const Kind* kind = nullptr;
+    // What its render and renderAfter draw with, wherever it stands.
+    DrawProgram drawProgram = DrawProgram::fixedPipeline;
 
     // Takes the counter's value for the name and increments the counter.
     PlexObject(const char* baseName, int& nameCounter, const char* secondText = nullptr);
@@ -54,6 +61,12 @@ public:
     virtual bool reach(Vec3& centre, float& radius) const;
     // Second pass, for blended and camera-facing things.
     virtual void renderAfter(DrawContext& context);
+    // Places the GL lights the object carries, once a frame before any pass,
+    // so that every draw of the frame sees them where they are now.
+    // modelview is the frame's viewing matrix times the object's placement
+    // (and its parents'), as its render would find it. Called for every
+    // object, drawn or not, in sight or not.
+    virtual void placeLights(const Mat4& modelview);
     // The viewing matrix when the view rides this object.
     virtual void cameraMatrix(Mat4& out);
     // Called on the current camera each idle step; true when the view changed.

@@ -180,5 +180,4 @@ void HeightMapTest::render(DrawContext& context) {
     glCallList(displayList);
     glPopMatrix();
     glPopAttrib();
-    glUseProgram(context.defaultProgram);
 }

@@ -5,7 +5,11 @@
 #include "render/GL.h"
 #include "render/Texture.h"
 
-ParkingLot::ParkingLot(int width, int depth) : PlexObject("NoName", sharedNameCounter), width(width), depth(depth) {}
+// Drawn through the view's time-shift program, as the town's terrain and
+// shops before it always left it.
+ParkingLot::ParkingLot(int width, int depth) : PlexObject("NoName", sharedNameCounter), width(width), depth(depth) {
+    drawProgram = DrawProgram::view;
+}
 
 void ParkingLot::render(DrawContext&) {
     float hw = static_cast<float>(width) * 0.5f;

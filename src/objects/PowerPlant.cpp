@@ -20,7 +20,9 @@ void drawStack(GLUquadric* quadric, float x, float z) {
 
 } // namespace
 
-PowerPlant::PowerPlant() : PlexObject("NoName", sharedNameCounter) {}
+// Drawn through the view's time-shift program, as the town's terrain and
+// shops before it always left it.
+PowerPlant::PowerPlant() : PlexObject("NoName", sharedNameCounter) { drawProgram = DrawProgram::view; }
 
 bool PowerPlant::reach(Vec3& centre, float& radius) const {
     // The hall, 50 by 20 by 20, and the stacks up to 40 above the ground.

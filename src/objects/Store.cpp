@@ -23,7 +23,9 @@ const StorePictures picturesCV = {"storefrontCV.png", "monkeyFace.jpg", "storeCV
 
 ShaderPair Store::shader("ProcBump.vert", "ProcBump.frag", "Can't Load Bump Map :");
 
-Store::Store(bool kind) : PlexObject("NoName", sharedNameCounter), kind(kind) {}
+// Its front is drawn through the view's time-shift program, as the terrain
+// before it always left it, and it goes back to that program after its sign.
+Store::Store(bool kind) : PlexObject("NoName", sharedNameCounter), kind(kind) { drawProgram = DrawProgram::view; }
 
 namespace {
 

@@ -237,12 +237,10 @@ void Train::drawVehicle() {
     if (vehicleStyle != 0) {
         glPushMatrix();
         glTranslatef(p.x, p.y, p.z);
-        // Light 2 rides at the saucer's centre.
-        const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        glLightfv(GL_LIGHT2, GL_POSITION, origin);
+        glPushAttrib(GL_ENABLE_BIT);
         glDisable(GL_LIGHTING);
         drawSaucer();
-        glEnable(GL_LIGHTING);
+        glPopAttrib();
         glPopMatrix();
     } else {
         glEnable(GL_NORMALIZE);
@@ -352,12 +350,21 @@ bool Train::pathReach(Vec3& centre, float& radius) const {
     return true;
 }
 
+void Train::placeLights(const Mat4& modelview) {
+    if (vehicleStyle == 0) return;
+    // Light 2 rides at the saucer's centre, in sight or not: its pool on the
+    // ground may be in sight when the saucer is not.
+    Vec3 p;
+    float yaw, pitch;
+    vehiclePlacement(p, yaw, pitch);
+    glLoadMatrixf(modelview.m);
+    glTranslatef(p.x, p.y, p.z);
+    const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glLightfv(GL_LIGHT2, GL_POSITION, origin);
+}
+
 void Train::render(DrawContext& context) {
-    // Drawn by the fixed pipeline, as after the bunker, which comes before it
-    // in the town and leaves no program current, drawn or out of sight.
-    glUseProgram(0);
-    // Wholly out of sight, only the light goes round with the saucer (its
-    // pool may be in sight when the saucer is not). Its colours come from its
+    // Wholly out of sight, nothing is drawn. Its colours come from its
     // motion steps, so the random numbers do not depend on where the eye is.
     Vec3 centre;
     float radius = 0.0f;
@@ -365,19 +372,8 @@ void Train::render(DrawContext& context) {
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     if (context.skipOutOfSight && drawnOnce && pathReach(centre, radius) &&
-        sphereOutOfSight(modelview, projection, centre, radius)) {
-        if (vehicleStyle != 0) {
-            Vec3 p;
-            float yaw, pitch;
-            vehiclePlacement(p, yaw, pitch);
-            glPushMatrix();
-            glTranslatef(p.x, p.y, p.z);
-            const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-            glLightfv(GL_LIGHT2, GL_POSITION, origin);
-            glPopMatrix();
-        }
+        sphereOutOfSight(modelview, projection, centre, radius))
         return;
-    }
     // Open tubes and single-sided fins must show from both sides.
     if (context.backfaceCull) glDisable(GL_CULL_FACE);
     updateTrack();

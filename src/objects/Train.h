@@ -52,8 +52,10 @@ public:
     Train(int trackStyle, int vehicleStyle, const std::vector<ControlPoint>& points = ringOfFourPoints());
     ~Train() override;
 
-    // Out of sight, moves light 2 along with the saucer and draws nothing.
+    // Out of sight, draws nothing.
     void render(DrawContext& context) override;
+    // The saucer carries light 2 at its centre.
+    void placeLights(const Mat4& modelview) override;
     // A sphere round the path and what rides on it, in the train's frame.
     bool pathReach(Vec3& centre, float& radius) const;
     // The rider travels with the vehicle and looks along the track.

@@ -81,7 +81,10 @@ char* expandLSystem(int fromStep, int toStep, char* string) {
     return string;
 }
 
+// Drawn through the view's time-shift program, as the terrain before it
+// always left it.
 PrettyTrees::PrettyTrees() : PlexObject("NoName", sharedNameCounter) {
+    drawProgram = DrawProgram::view;
     char* axiom = new char[lsystemBufferSize]();
     axiom[0] = 'X';
     lsystemString = expandLSystem(0, 4, axiom);

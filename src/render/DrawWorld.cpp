@@ -3,6 +3,7 @@
 #include "core/DrawContext.h"
 #include "core/PlexObject.h"
 #include "core/StartupTimes.h"
+#include "render/DrawState.h"
 #include "render/GL.h"
 #include "render/Sight.h"
 
@@ -17,13 +18,18 @@ namespace {
 using DrawPass = void (PlexObject::*)(DrawContext&);
 
 // One pass over the world: which operation it calls, whether it may leave
-// out what is out of sight, and which of the object's flags says it has
-// been drawn by this pass before (its first draw loads its pictures and
-// programs, so it is never left out).
+// out what is out of sight, which of the object's flags says it has been
+// drawn by this pass before (its first draw loads its pictures and
+// programs, so it is never left out), the state each draw finds, and the
+// pass's name in what the state check reports.
 struct Pass {
     DrawPass draw;
     const float* projection; // null: everything is drawn
     bool PlexObject::*drawnBefore;
+    DrawState state;
+    const char* name;
+    // The opaque pass counts what it draws and leaves out.
+    bool counted;
 };
 
 // "HeightMapTest NoName-12": the object's class and its name.
@@ -55,33 +61,55 @@ bool inSight(const PlexObject* object, const DrawContext& context, const Pass& p
     return !sphereOutOfSight(modelview.m, pass.projection, centre, radius);
 }
 
+void drawOne(PlexObject* object, DrawContext& context, const Pass& pass) {
+    if (!(object->*pass.drawnBefore) && recordingStartup())
+        drawFirstTimeRecorded(object, context, pass);
+    else
+        (object->*pass.draw)(context);
+    object->*pass.drawnBefore = true;
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// The same, with what the draw found and what it left read back and
+// compared: the object that changed anything is named.
+void drawChecked(PlexObject* object, DrawContext& context, const Pass& pass) {
+    DrawStateReading found, left;
+    readDrawState(found);
+    drawOne(object, context, pass);
+    readDrawState(left);
+    std::string change;
+    if (describeStateChange(found, left, change))
+        reportDrawStateFault("Draw state: " + startupLabel(*object) + " in " + pass.name + " left " + change);
+}
+
 // The modelview of each object is worked out here as well as on GL's stack,
 // so that an object out of sight with nothing under it costs no GL call.
-void traverse(const std::vector<PlexObject*>& list, DrawContext& context, const Pass& pass, const Mat4& parent) {
+// Before each draw the walk sets the state the pass promises, the object's
+// program included, whatever the draw before left.
+void traverse(const std::vector<PlexObject*>& list, DrawContext& context, Pass& pass, const Mat4& parent) {
     for (PlexObject* object : list) {
         if (object == context.camera) continue;
         Mat4 modelview;
         multiplyMatrix(object->transform, parent, modelview);
         const bool draw = inSight(object, context, pass, modelview);
-        // The opaque pass counts what it draws and leaves out.
-        if (pass.draw == &PlexObject::render) ++(draw ? context.objectsDrawn : context.objectsSkipped);
+        if (pass.counted) ++(draw ? context.objectsDrawn : context.objectsSkipped);
         if (!draw && object->children.empty()) continue;
         glPushMatrix();
         glMultMatrixf(object->transform.m);
         if (draw) {
-            if (!(object->*pass.drawnBefore) && recordingStartup())
-                drawFirstTimeRecorded(object, context, pass);
+            pass.state.program = object->drawProgram == DrawProgram::view ? context.defaultProgram : 0;
+            applyDrawState(pass.state);
+            if (drawStateChecked())
+                drawChecked(object, context, pass);
             else
-                (object->*pass.draw)(context);
-            object->*pass.drawnBefore = true;
-            glBindTexture(GL_TEXTURE_2D, 0);
+                drawOne(object, context, pass);
         }
         if (!object->children.empty()) traverse(object->children, context, pass, modelview);
         glPopMatrix();
     }
 }
 
-void traverseWorld(const std::vector<PlexObject*>& list, DrawContext& context, const Pass& pass) {
+void traverseWorld(const std::vector<PlexObject*>& list, DrawContext& context, Pass pass) {
     Mat4 modelview;
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
     glPushMatrix();
@@ -89,17 +117,63 @@ void traverseWorld(const std::vector<PlexObject*>& list, DrawContext& context, c
     glPopMatrix();
 }
 
+// Lights ride with their objects, drawn or not: the ridden camera's too.
+void placeLightsUnder(const std::vector<PlexObject*>& list, const Mat4& parent) {
+    for (PlexObject* object : list) {
+        Mat4 modelview;
+        multiplyMatrix(object->transform, parent, modelview);
+        object->placeLights(modelview);
+        if (!object->children.empty()) placeLightsUnder(object->children, modelview);
+    }
+}
+
+// The opaque and see-through passes: lit, hazy, culled as the view says.
+DrawState viewPassState(const DrawContext& context) {
+    DrawState state;
+    state.cullFace = context.backfaceCull != 0;
+    return state;
+}
+
+// The sun's depth pass: only depth is drawn, of both sides of every face,
+// pushed a little away from the sun.
+DrawState sunDepthPassState() {
+    DrawState state;
+    state.lighting = false;
+    state.fog = false;
+    state.cullFace = false;
+    state.polygonOffsetFill = true;
+    return state;
+}
+
 } // namespace
 
 void drawObjects(const std::vector<PlexObject*>& list, DrawContext& context) {
     float projection[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    traverseWorld(list, context, {&PlexObject::render, context.skipOutOfSight ? projection : nullptr, &PlexObject::drawnOnce});
+    traverseWorld(list, context,
+                  {&PlexObject::render, context.skipOutOfSight ? projection : nullptr, &PlexObject::drawnOnce,
+                   viewPassState(context), "the opaque pass", true});
 }
 
 void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context) {
     float projection[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     traverseWorld(list, context,
-                  {&PlexObject::renderAfter, context.skipOutOfSight ? projection : nullptr, &PlexObject::drawnAfterOnce});
+                  {&PlexObject::renderAfter, context.skipOutOfSight ? projection : nullptr, &PlexObject::drawnAfterOnce,
+                   viewPassState(context), "the see-through pass", false});
+}
+
+void drawSunDepthObjects(const std::vector<PlexObject*>& list, DrawContext& context) {
+    float projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    traverseWorld(list, context,
+                  {&PlexObject::render, context.skipOutOfSight ? projection : nullptr, &PlexObject::drawnOnce,
+                   sunDepthPassState(), "the sun's depth pass", false});
+}
+
+void placeWorldLights(const std::vector<PlexObject*>& list, const Mat4& viewing) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    placeLightsUnder(list, viewing);
+    glPopMatrix();
 }

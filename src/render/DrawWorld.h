@@ -1,6 +1,11 @@
 // The draw traversal: each object under its own placement, children in their
-// parent's frame, the ridden camera left out.
+// parent's frame, the ridden camera left out. Before each draw it sets the
+// state its pass promises (render/DrawState.h), the object's program
+// included; with the state check on, it names any object that leaves the
+// state otherwise than it found it.
 #pragma once
+
+#include "core/Matrix.h"
 
 #include <vector>
 
@@ -12,3 +17,11 @@ struct DrawContext;
 void drawObjects(const std::vector<PlexObject*>& list, DrawContext& context);
 // The second pass, every object's renderAfter, skipping alike.
 void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context);
+// The sun's depth pass, every object's render as the opaque pass calls it,
+// under the sun's projection, unlit, without haze or culling, with faces
+// pushed a little farther away. Skips alike, by the sun's view.
+void drawSunDepthObjects(const std::vector<PlexObject*>& list, DrawContext& context);
+// Every object's placeLights, drawn or not, before any pass of the frame:
+// viewing is the frame's viewing matrix. Leaves the modelview matrix as it
+// found it.
+void placeWorldLights(const std::vector<PlexObject*>& list, const Mat4& viewing);

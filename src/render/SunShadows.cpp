@@ -274,23 +274,16 @@ void SunShadows::drawSunDepth(const std::vector<PlexObject*>& world, const DrawC
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
     glGetIntegerv(GL_CURRENT_PROGRAM, &programBefore);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    // The saucer places its spot while it draws; the sun's view must not move it.
-    float spotPosition[4];
-    glGetLightfv(GL_LIGHT2, GL_POSITION, spotPosition);
 
     glBindFramebuffer(GL_FRAMEBUFFER, sunFramebuffer);
     glViewport(0, 0, mapSize, mapSize);
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Both sides of every face stop the sun; lighting is of no use here.
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_LIGHTING);
-    // Depths a little farther than the faces: a face lit by the sun does
-    // not find itself in front of itself, even where it slopes away.
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    // The walk draws both sides of every face, unlit, with the polygon
+    // offset on: depths a little farther than the faces, so that a face lit
+    // by the sun does not find itself in front of itself, even where it
+    // slopes away.
     glPolygonOffset(1.5f, 4.0f);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -300,8 +293,7 @@ void SunShadows::drawSunDepth(const std::vector<PlexObject*>& world, const DrawC
     glLoadIdentity();
     DrawContext sunContext = context;
     sunContext.backfaceCull = 0;
-    drawObjects(world, sunContext);
-    glLightfv(GL_LIGHT2, GL_POSITION, spotPosition);
+    drawSunDepthObjects(world, sunContext);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

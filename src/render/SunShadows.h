@@ -24,11 +24,13 @@ public:
     // Texels along each side of the depth map.
     int mapSize = 2048;
 
-    // Draws every opaque object's depth as the sun sees it. Call with the
-    // eye's projection and viewing matrix current, before the frame's own
-    // drawing; it leaves the matrices, the framebuffer, the viewport, the
-    // current program and the lights as they were. towardsSun is a unit
-    // vector towards the sun in world coordinates, zero when it is down.
+    // Draws every opaque object's depth as the sun sees it, through the
+    // walk's depth pass (drawSunDepthObjects). Call with the eye's
+    // projection and viewing matrix current and the frame's lights placed,
+    // before the frame's own drawing; it leaves the matrices, the
+    // framebuffer, the viewport and the current program as they were.
+    // towardsSun is a unit vector towards the sun in world coordinates,
+    // zero when it is down.
     void drawSunDepth(const std::vector<PlexObject*>& world, const DrawContext& context, const Vec3& towardsSun);
     // Darkens, in the frame drawn so far, whatever the sun cannot see. Call
     // after the opaque objects and the ground, with the same matrices

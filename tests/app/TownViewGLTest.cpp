@@ -128,10 +128,12 @@ TEST_F(TownView, SunAndSpotStayPutInTheWorldWhicheverWayTheCameraTurns) {
 class SpotOverFloor : public PlexObject {
 public:
     SpotOverFloor() : PlexObject("NoName", sharedNameCounter) {}
-    void render(DrawContext&) override {
+    void placeLights(const Mat4& modelview) override {
         const float above[4] = {0, 30, -60, 1};
+        glLoadMatrixf(modelview.m);
         glLightfv(GL_LIGHT2, GL_POSITION, above);
-        glUseProgram(0);
+    }
+    void render(DrawContext&) override {
         glColor3f(0.5f, 0.5f, 0.5f);
         glNormal3f(0, 1, 0);
         for (int row = -20; row < 20; ++row) {
@@ -555,8 +557,8 @@ TEST_F(TownView, ShippedShaderPairLoadsAndLeavesTheTexelWhite) {
     EXPECT_LT(centre[2], 20);
 }
 
-// Drawn in the see-through pass, after the ground: notes the program it
-// finds there and whether texturing is on.
+// Drawn in the see-through pass, after the ground, with the fixed pipeline:
+// notes the program it finds there and whether texturing is on.
 class StateNoter : public PlexObject {
 public:
     GLint program = -1;
@@ -630,9 +632,9 @@ TEST_F(TownView, TheGroundIsDrawnInItsOwnColourWhateverWasLeftBound) {
                 ++count;
             }
         for (int k = 0; k < 3; ++k) mean[k] = sum[k] / count;
-        // The see-through objects after the ground find the program left
-        // and texturing on (the traversal itself unbinds textures).
-        EXPECT_EQ(static_cast<GLuint>(noter.program), program);
+        // The see-through objects after the ground find the program they
+        // draw with (none), whatever was left, and texturing on.
+        EXPECT_EQ(noter.program, 0);
         EXPECT_TRUE(noter.texturing);
     };
     for (bool textured : {false, true}) {

@@ -119,8 +119,6 @@ const float offGrid = 0.5f * heightMapCellSize;
 TEST_F(HeightMapGLTest, CoversItsPatchWithBordersHollowAndHill) {
     ViewHarness harness;
     harness.lookFrom(425 + offGrid, 1800, 525.1f + offGrid, 425 + offGrid, 0, 525 + offGrid);
-    // Twice: the view's spotlight takes its direction from the frame before.
-    harness.drawFrame();
     harness.drawFrame();
     auto bare = harness.readPixels();
     HeightMapTest terrain;
@@ -174,7 +172,7 @@ TEST_F(HeightMapGLTest, NoGapUnderTheRaisedEdgeSeenFromOutside) {
     worldObjects.clear();
 }
 
-TEST_F(HeightMapGLTest, PutsThePolygonModeBackAndLeavesTheDefaultProgramCurrent) {
+TEST_F(HeightMapGLTest, PutsThePolygonModeAndTheProgramBack) {
     HeightMapTest terrain;
     DrawContext context;
     context.defaultProgram = standInProgram();
@@ -191,7 +189,7 @@ TEST_F(HeightMapGLTest, PutsThePolygonModeBackAndLeavesTheDefaultProgramCurrent)
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         EXPECT_EQ(after[0], static_cast<GLint>(mode.front));
         EXPECT_EQ(after[1], static_cast<GLint>(mode.back)) << "later objects keep their back faces";
-        EXPECT_EQ(static_cast<unsigned int>(program), context.defaultProgram);
+        EXPECT_EQ(program, 0) << "it draws with the fixed pipeline and leaves the view's program to the walk";
     }
     // The terrain's own back faces are still drawn as lines by its list.
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -328,14 +326,10 @@ TEST_F(HeightMapGLTest, DrawsWhatTheListWithTheUploadDrew) {
     for (const auto& view : views) {
         harness.lookFrom(view.eye[0] + offGrid, view.eye[1], view.eye[2] + offGrid, view.target[0] + offGrid,
                          view.target[1], view.target[2] + offGrid);
-        // Each twice, so the spotlight's direction is the same in both.
-        drawOnly(harness, nullptr);
         auto empty = drawOnly(harness, nullptr);
         std::vector<unsigned char> now, before;
         captureStdout([&] {
-            drawOnly(harness, &terrain);
             now = drawOnly(harness, &terrain);
-            drawOnly(harness, &reference);
             before = drawOnly(harness, &reference);
         });
         PictureComparison c = comparePictures(harness, empty, now, before);

@@ -268,9 +268,6 @@ TEST_F(TrainView, CullingIsOffWhileTheTrainDrawsAndOnAgainAfter) {
         std::vector<unsigned char> frames[2];
         for (int cull : {0, 1}) {
             harness.panel->backfaceCullButton->value(cull);
-            // Light 2's spot is aimed through the previous frame's viewing
-            // matrix, so only a second frame from the same eye repeats.
-            harness.drawFrame();
             harness.drawFrame();
             EXPECT_EQ(glIsEnabled(GL_CULL_FACE), cull ? GL_TRUE : GL_FALSE) << v.view;
             frames[cull] = harness.readPixels();
