@@ -69,6 +69,36 @@ void compareInt(std::string& change, const char* name, int found, int left) {
     if (found != left) addChange(change, std::string(name) + " " + number(left) + ", found " + number(found));
 }
 
+// The names of the values the modes compared below take.
+std::string enumName(int value) {
+    switch (value) {
+    case GL_MODELVIEW: return "GL_MODELVIEW";
+    case GL_PROJECTION: return "GL_PROJECTION";
+    case GL_TEXTURE: return "GL_TEXTURE";
+    case GL_NEVER: return "GL_NEVER";
+    case GL_LESS: return "GL_LESS";
+    case GL_EQUAL: return "GL_EQUAL";
+    case GL_LEQUAL: return "GL_LEQUAL";
+    case GL_GREATER: return "GL_GREATER";
+    case GL_NOTEQUAL: return "GL_NOTEQUAL";
+    case GL_GEQUAL: return "GL_GEQUAL";
+    case GL_ALWAYS: return "GL_ALWAYS";
+    case GL_POINT: return "GL_POINT";
+    case GL_LINE: return "GL_LINE";
+    case GL_FILL: return "GL_FILL";
+    case GL_FRONT: return "GL_FRONT";
+    case GL_BACK: return "GL_BACK";
+    case GL_FRONT_AND_BACK: return "GL_FRONT_AND_BACK";
+    case GL_CW: return "GL_CW";
+    case GL_CCW: return "GL_CCW";
+    default: return number(value);
+    }
+}
+
+void compareEnum(std::string& change, const char* name, int found, int left) {
+    if (found != left) addChange(change, std::string(name) + " " + enumName(left) + ", found " + enumName(found));
+}
+
 void compareFloats(std::string& change, const char* name, const float* found, const float* left, int count) {
     if (std::equal(found, found + count, left)) return;
     addChange(change, std::string(name) + " changed");
@@ -140,7 +170,7 @@ bool drawStateChecked() { return checking; }
 
 bool describeStateChange(const DrawStateReading& found, const DrawStateReading& left, std::string& change) {
     std::string text;
-    compareInt(text, "matrix mode", found.matrixMode, left.matrixMode);
+    compareEnum(text, "matrix mode", found.matrixMode, left.matrixMode);
     compareInt(text, "modelview stack depth", found.modelviewDepth, left.modelviewDepth);
     compareInt(text, "projection stack depth", found.projectionDepth, left.projectionDepth);
     compareFloats(text, "modelview matrix", found.modelview, left.modelview, 16);
@@ -160,12 +190,12 @@ bool describeStateChange(const DrawStateReading& found, const DrawStateReading& 
     compareInt(text, "program", found.program, left.program);
     compareInt(text, "active texture unit", found.activeTexture - GL_TEXTURE0, left.activeTexture - GL_TEXTURE0);
     compareInt(text, "texture bound on unit 0", found.boundTexture, left.boundTexture);
-    compareInt(text, "depth function", found.depthFunc, left.depthFunc);
+    compareEnum(text, "depth function", found.depthFunc, left.depthFunc);
     compareInt(text, "depth mask", found.depthMask, left.depthMask);
-    compareInt(text, "front polygon mode", found.polygonMode[0], left.polygonMode[0]);
-    compareInt(text, "back polygon mode", found.polygonMode[1], left.polygonMode[1]);
-    compareInt(text, "culled face", found.cullFaceMode, left.cullFaceMode);
-    compareInt(text, "front face", found.frontFace, left.frontFace);
+    compareEnum(text, "front polygon mode", found.polygonMode[0], left.polygonMode[0]);
+    compareEnum(text, "back polygon mode", found.polygonMode[1], left.polygonMode[1]);
+    compareEnum(text, "culled face", found.cullFaceMode, left.cullFaceMode);
+    compareEnum(text, "front face", found.frontFace, left.frontFace);
     compareFloats(text, "polygon offset", found.polygonOffset, left.polygonOffset, 2);
     compareFloats(text, "line width", &found.lineWidth, &left.lineWidth, 1);
     static const char* const lightNames[3] = {"light 0 position", "light 1 position", "light 2 position"};
