@@ -163,10 +163,16 @@ void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context
                    viewPassState(context), "the see-through pass", false});
 }
 
-void drawSunDepthObjects(const std::vector<PlexObject*>& list, DrawContext& context) {
+void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext& context) {
+    // No view's program here: the fixed pipeline puts every vertex where the
+    // program's ftransform does, and lights nothing that no one sees. The
+    // objects that go back to the view's program go back to none.
+    DrawContext depthContext = context;
+    depthContext.defaultProgram = 0;
+    depthContext.backfaceCull = 0;
     float projection[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    traverseWorld(list, context,
+    traverseWorld(list, depthContext,
                   {&PlexObject::render, context.skipOutOfSight ? projection : nullptr, &PlexObject::drawnOnce,
                    sunDepthPassState(), "the sun's depth pass", false});
 }

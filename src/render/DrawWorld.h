@@ -18,9 +18,11 @@ void drawObjects(const std::vector<PlexObject*>& list, DrawContext& context);
 // The second pass, every object's renderAfter, skipping alike.
 void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context);
 // The sun's depth pass, every object's render as the opaque pass calls it,
-// under the sun's projection, unlit, without haze or culling, with faces
-// pushed a little farther away. Skips alike, by the sun's view.
-void drawSunDepthObjects(const std::vector<PlexObject*>& list, DrawContext& context);
+// under the sun's projection, unlit, without haze or culling (the context it
+// hands on says so: backfaceCull 0), with faces pushed a little farther
+// away, and without the view's program (defaultProgram 0). Skips alike, by
+// the sun's view.
+void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext& context);
 // Every object's placeLights, drawn or not, before any pass of the frame:
 // viewing is the frame's viewing matrix. Leaves the modelview matrix as it
 // found it.

@@ -291,9 +291,7 @@ void SunShadows::drawSunDepth(const std::vector<PlexObject*>& world, const DrawC
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    DrawContext sunContext = context;
-    sunContext.backfaceCull = 0;
-    drawSunDepthObjects(world, sunContext);
+    drawSunDepthObjects(world, context);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

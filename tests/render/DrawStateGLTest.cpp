@@ -163,7 +163,7 @@ TEST_F(DrawStateTest, AnObjectLeavingStateBehindIsNamedAndTheNextFindsTheStateAs
          },
          "GL_LIGHTING ", true},
         {"texturing off", [](DrawContext&) { glDisable(GL_TEXTURE_2D); }, "GL_TEXTURE_2D off, found on", true},
-        {"the view's program current", [](DrawContext& context) { glUseProgram(context.defaultProgram); },
+        {"the view's program current", [](DrawContext&) { glUseProgram(harness->panel->view->shader.program()); },
          "program ", true},
         {"a matrix pushed", [](DrawContext&) { glPushMatrix(); }, "modelview stack depth ", false},
         {"the modelview moved", [](DrawContext&) { glTranslatef(0, 1, 0); }, "modelview matrix changed", true},
@@ -277,14 +277,15 @@ TEST_F(DrawStateTest, TheSaucersLightIsInThisFramesPlaceBeforeTheFirstObjectDraw
     worldObjects = {harness->camera};
 }
 
-// A kind that notes the program current as its opaque pass begins.
+// A kind that notes the program current as its draw begins, in the opaque
+// pass and in the sun's depth pass (the unlit one).
 template <class Kind>
 class ProgramSeen : public Kind {
 public:
     using Kind::Kind;
-    GLint seen = -1;
+    GLint seen[2] = {-1, -1}; // opaque, depth
     void render(DrawContext& context) override {
-        if (glIsEnabled(GL_LIGHTING)) glGetIntegerv(GL_CURRENT_PROGRAM, &seen);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &seen[glIsEnabled(GL_LIGHTING) ? 0 : 1]);
         Kind::render(context);
     }
 };
@@ -304,41 +305,41 @@ public:
 TEST_F(DrawStateTest, EachKindDrawsWithItsOwnProgramWhereverItStandsInTheFile) {
     const struct {
         const char* kind;
-        std::function<PlexObject*(GLint*&)> make;
+        std::function<PlexObject*(GLint*&)> make; // and where it notes its programs
         bool viewProgram;
     } kinds[] = {
         {"house",
          [](GLint*& seen) {
              auto* house = new ProgramSeen<ComHouse1>();
-             seen = &house->seen;
+             seen = house->seen;
              return house;
          },
          false},
         {"parking lot",
          [](GLint*& seen) {
              auto* lot = new ProgramSeen<ParkingLot>(60, 30);
-             seen = &lot->seen;
+             seen = lot->seen;
              return lot;
          },
          true},
         {"power plant",
          [](GLint*& seen) {
              auto* plant = new ProgramSeen<PowerPlant>();
-             seen = &plant->seen;
+             seen = plant->seen;
              return plant;
          },
          true},
         {"bush",
          [](GLint*& seen) {
              auto* bush = new ProgramSeen<PrettyTrees>();
-             seen = &bush->seen;
+             seen = bush->seen;
              return bush;
          },
          true},
         {"store",
          [](GLint*& seen) {
              auto* store = new ProgramSeen<Store>(false);
-             seen = &store->seen;
+             seen = store->seen;
              return store;
          },
          true},
@@ -368,7 +369,13 @@ TEST_F(DrawStateTest, EachKindDrawsWithItsOwnProgramWhereverItStandsInTheFile) {
                 worldObjects = {&spot, &terrain, object.get(), harness->camera};
             drawFrame();
             pictures[beforeTerrain] = harness->readPixels();
-            programs[beforeTerrain] = *seen;
+            programs[beforeTerrain] = seen[0];
+            // By day the sun's depth pass draws it with the fixed pipeline,
+            // whatever it asks for: only its depth counts there.
+            harness->panel->timeOfDaySlider->value(9);
+            drawFrame();
+            harness->panel->timeOfDaySlider->value(22);
+            EXPECT_EQ(seen[1], 0) << kind.kind << " in the sun's depth pass";
         }
         EXPECT_EQ(programs[0], kind.viewProgram ? viewProgram : 0) << kind.kind << " after the terrain";
         EXPECT_EQ(programs[1], kind.viewProgram ? viewProgram : 0) << kind.kind << " before the terrain";
