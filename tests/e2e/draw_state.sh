@@ -16,6 +16,20 @@ saucer_line="800 30"
 view_area=760x605+5+5
 export PLEXTON_CHECK_DRAW_STATE=1
 
+# shown_after BEFORE AFTER: takes screenshots into AFTER until the view
+# differs clearly from BEFORE, for up to ten seconds; prints how many
+# pixels differ.
+shown_after() {
+  local differs=0
+  for _ in $(seq 1 20); do
+    sleep 0.5
+    shot "$2"
+    differs=$(changed_pixels "$1" "$2" "$view_area")
+    [ "$differs" -gt 50000 ] && break
+  done
+  echo "$differs"
+}
+
 for hour in 9 22; do
   start_plexton "$log" ./plexton --hour "$hour" --shadows 1
   grep -q "^Checking the GL state every draw leaves$" "$log" || fail "PLEXTON_CHECK_DRAW_STATE=1 did not turn the check on"
@@ -30,20 +44,16 @@ for hour in 9 22; do
   shot "$work/fly-$hour.png"
   # shellcheck disable=SC2086
   xdotool mousemove --window "$window" $map_line click 1
-  sleep 1
-  shot "$work/map-$hour.png"
+  map_differs=$(shown_after "$work/fly-$hour.png" "$work/map-$hour.png")
   # shellcheck disable=SC2086
   xdotool mousemove --window "$window" $saucer_line click 1
-  sleep 1
-  shot "$work/saucer-$hour.png"
+  ride_differs=$(shown_after "$work/map-$hour.png" "$work/saucer-$hour.png")
   xdotool key ctrl+q
   for _ in $(seq 1 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
   stop_plexton
   pid=""
 
   # Each view was drawn, and so checked.
-  map_differs=$(changed_pixels "$work/fly-$hour.png" "$work/map-$hour.png" "$view_area")
-  ride_differs=$(changed_pixels "$work/map-$hour.png" "$work/saucer-$hour.png" "$view_area")
   echo "hour $hour: the map differs from the fly view in $map_differs pixels, the ride from the map in $ride_differs"
   [ "$map_differs" -gt 50000 ] || fail "hour $hour: the map was not shown"
   [ "$ride_differs" -gt 50000 ] || fail "hour $hour: the ride was not shown"
