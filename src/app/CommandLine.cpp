@@ -2,6 +2,7 @@
 
 #include "app/ControlPanel.h"
 #include "app/TownViewWidget.h"
+#include "core/ShortText.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Value_Slider.H>
@@ -83,7 +84,7 @@ bool readNumber(const NumberOption& option, const char* text, double& value) {
     value = std::strtod(text, &end);
     bool good = end != text && *end == '\0' && errno == 0 && std::isfinite(value) && value >= option.low &&
                 value <= option.high && (!option.whole || value == std::floor(value));
-    if (!good) parse->message = rangeText(option) + ", not \"" + text + "\"\n";
+    if (!good) parse->message = rangeText(option) + ", not \"" + shortened(text, 80) + "\"\n";
     return good;
 }
 
@@ -171,7 +172,7 @@ CommandLineResult readCommandLine(int argc, char** argv, StartOptions& options, 
         return CommandLineResult::bad;
     }
     if (parsed == 0 || i < argc) {
-        text = std::string("plexton: cannot use \"") + (i < argc && argv[i] ? argv[i] : "") +
+        text = std::string("plexton: cannot use \"") + shortened(i < argc && argv[i] ? argv[i] : "", 80) +
                "\" (plexton --help lists the options)\n";
         return CommandLineResult::bad;
     }

@@ -1,4 +1,5 @@
 #include "app/ToolArguments.h"
+#include "core/ShortText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -90,7 +91,7 @@ bool ToolArguments::takeValue(std::string& value) {
 
 void ToolArguments::failValue(const std::string& takes, const std::string* given) {
     std::string line = optionName() + " takes " + takes;
-    if (given) line += ", not \"" + *given + "\"";
+    if (given) line += ", not \"" + shortened(*given, 80) + "\"";
     fail(line);
 }
 
@@ -131,7 +132,7 @@ bool ToolArguments::plainWholeNumber(const char* what, double low, double high, 
     double read = 0;
     if (!readNumber(text, read) || read < low || read > high || read != std::floor(read)) {
         fail(std::string(what) + " is a whole number from " + numberText(low) + " to " + numberText(high) +
-             ", not \"" + text + "\"");
+             ", not \"" + shortened(text, 80) + "\"");
         return false;
     }
     value = static_cast<long long>(read);
@@ -198,7 +199,7 @@ bool ToolArguments::flag(bool& value) {
 }
 
 void ToolArguments::unknown() {
-    fail("cannot use \"" + words[option] + "\" (" + program + " --help lists the options)");
+    fail("cannot use \"" + shortened(words[option], 80) + "\" (" + program + " --help lists the options)");
 }
 
 void ToolArguments::fail(const std::string& line) {

@@ -774,6 +774,13 @@ bool readTownFile(const std::string& path, Town& town, std::string& problems) {
 bool loadTownFileText(const std::string& path, std::string& text, std::string& problems) {
     text.clear();
     problems.clear();
+    // A name that is plainly no regular file (a FIFO, a device, a folder) is
+    // never opened, so no device's own open runs for it.
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        problems = path + ": cannot read it: not a regular file\n";
+        return false;
+    }
     // Opened without waiting (a FIFO or a device put in its place must not
     // block) and never handed to a child; then the opened file itself is
     // checked, so nothing swapped in after a look at the name is read.
@@ -784,7 +791,6 @@ bool loadTownFileText(const std::string& path, std::string& text, std::string& p
         problems = path + ": cannot read it: " + strerror_r(errno, why, sizeof why) + "\n";
         return false;
     }
-    struct stat status;
     if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
         problems = path + ": cannot read it: not a regular file\n";
         close(file);

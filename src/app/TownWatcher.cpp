@@ -149,6 +149,7 @@ double TownFileWatch::nextStepIn(double now) const {
     if (events < 0) soonest(lookedAt + townLookSeconds);
     if (events >= 0 && closed) soonest(now);
     if (events >= 0 && changedAt >= 0.0) soonest(changedAt + townLookSeconds);
+    if (events >= 0) soonest(slowLookedAt + townSlowLookSeconds);
     if (emptiedAt >= 0.0) soonest(emptiedAt + emptyGraceSeconds);
     return next;
 }
@@ -206,6 +207,14 @@ bool TownFileWatch::step(double now, TownRead& read) {
                 lookedAt = now;
             }
         }
+    }
+    if (events >= 0 && !writerAtWork && !closed && changedAt < 0.0 && now - slowLookedAt >= townSlowLookSeconds) {
+        slowLookedAt = now;
+        const FileStamp stamp = stampOf(known.path);
+        // Changed with no event to say so, and standing still since the last
+        // look: read it now.
+        if (stamp != known.lastRead && stamp == slowLookStamp) changedAt = now - townLookSeconds;
+        slowLookStamp = stamp;
     }
     if (events >= 0) {
         const bool quiet = changedAt >= 0.0 && now - changedAt >= townLookSeconds;

@@ -44,6 +44,11 @@ const double emptyGraceSeconds = 2.0;
 // The seconds between looks at the file without inotify, and the quiet a
 // change with no close to follow (a file removed, a link made) is given.
 const double townLookSeconds = 0.25;
+// With inotify the file is still looked at this often while no writer is at
+// work: a change made by another machine on a network file system, or
+// through a link from another folder, raises no event here. Such a change is
+// read once it has stood still for one of these looks.
+const double townSlowLookSeconds = 2.0;
 
 class TownFileWatch {
 public:
@@ -80,6 +85,8 @@ private:
     double changedAt = -1.0;   // a change with no close to follow: read once quiet
     double emptiedAt = -1.0;   // found just emptied at; held back since
     double lookedAt = -1.0e9;  // the last look, without inotify
+    double slowLookedAt = -1.0e9; // the last look with inotify, and what it saw
+    FileStamp slowLookStamp;
 
     bool watchFolders();
     void stopEvents();

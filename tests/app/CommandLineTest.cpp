@@ -100,4 +100,21 @@ TEST(CommandLine, BadWordsGiveOneLineNamingTheOptionAndItsRange) {
     }
 }
 
+// A word however long is quoted in a line of sane length.
+TEST(CommandLine, LongWordsAreQuotedShort) {
+    const std::string nines(100000, '9'), eighty(80, '9');
+    const struct {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {{"--hour", nines}, "plexton: --hour takes a whole number from 0 to 24, not \"" + eighty + "\u2026\"\n"},
+        {{"--" + nines}, "plexton: cannot use \"--" + eighty.substr(2) + "\u2026\" (plexton --help lists the options)\n"},
+    };
+    for (const auto& c : cases) {
+        Outcome outcome = read(c.words);
+        EXPECT_EQ(outcome.result, CommandLineResult::bad) << c.words[0];
+        EXPECT_EQ(outcome.text, c.message);
+    }
+}
+
 } // namespace

@@ -60,7 +60,7 @@ TEST(ToolArguments, GoodValuesAreReadInBothSpellings) {
 TEST(ToolArguments, EachProblemIsOneLineNamingTheOption) {
     const struct {
         std::vector<std::string> words;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--hour", "25"}, "tool: --hour takes a number from 0 to 24, not \"25\"\n"},
         {{"--hour=-1"}, "tool: --hour takes a number from 0 to 24, not \"-1\"\n"},
@@ -81,6 +81,9 @@ TEST(ToolArguments, EachProblemIsOneLineNamingTheOption) {
         {{"--hourly", "3"}, "tool: cannot use \"--hourly\" (tool --help lists the options)\n"},
         {{"-x"}, "tool: cannot use \"-x\" (tool --help lists the options)\n"},
         {{"many"}, "tool: the frame count is a whole number from 1 to 1000000, not \"many\"\n"},
+        // A long word is quoted short.
+        {{"--hour", std::string(5000, '7')}, "tool: --hour takes a number from 0 to 24, not \"" + std::string(80, '7') + "\u2026\"\n"},
+        {{std::string(5000, 'w')}, "tool: the frame count is a whole number from 1 to 1000000, not \"" + std::string(80, 'w') + "\u2026\"\n"},
         // The first problem is the one told.
         {{"--frames", "0", "--hour", "99"}, "tool: --frames takes a whole number from 1 to 100000, not \"0\"\n"},
     };

@@ -193,6 +193,31 @@ TEST_F(TownFileWatchTest, ALinksTargetIsWatchedWhereverItPoints) {
     }
 }
 
+// A change that raises no event in the watched folder (made by another
+// machine on a network file system; here, written through a hard link in
+// another folder) is still read, once it has stood still for a slow look.
+TEST_F(TownFileWatchTest, AChangeWithNoEventIsReadOnceItStandsStill) {
+    TownFileWatch watch(*live);
+    ASSERT_GE(watch.eventsDescriptor(), 0);
+    const std::string elsewhere = scratch.path + "/elsewhere";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+    ASSERT_EQ(link(path.c_str(), (elsewhere + "/town.toml").c_str()), 0);
+    double now = 1000.0;
+    TownRead read;
+    watch.step(now, read);
+    // Rewritten in place through the other name: the same file, no event here.
+    {
+        std::fstream out(elsewhere + "/town.toml", std::ios::in | std::ios::out | std::ios::binary);
+        out << twoCars;
+    }
+    EXPECT_FALSE(watch.step(now += 0.5, read)) << "read before any look";
+    EXPECT_FALSE(watch.step(now += townSlowLookSeconds, read)) << "read at the look that found it changed";
+    ASSERT_TRUE(watch.step(now += townSlowLookSeconds, read)) << "not read once it stood still";
+    ASSERT_TRUE(read.hasTown);
+    EXPECT_EQ(read.town.objects.size(), 2u);
+    EXPECT_FALSE(watch.step(now += 2 * townSlowLookSeconds, read)) << "read again with nothing changed";
+}
+
 // A FIFO (or any other non-regular file) renamed into the file's place is
 // refused, and reading it never waits for a writer.
 TEST_F(TownFileWatchTest, AFifoSwappedInIsRefusedWithoutBlocking) {

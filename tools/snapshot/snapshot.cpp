@@ -16,6 +16,7 @@
 #include "render/PngFile.h"
 
 #include "WebpAnimation.h"
+#include "core/ShortText.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -134,7 +135,7 @@ bool parseOptions(ToolArguments& args, Options& options) {
 
     if (options.out.empty()) args.fail("--out FILE is needed (plexton-snapshot --help lists the options)");
     else if (formatOf(options.out) == OutFormat::none)
-        args.fail("--out cannot write \"" + options.out + "\": the name must end in .png or .webp");
+        args.fail("--out cannot write \"" + shortened(options.out, 80) + "\": the name must end in .png or .webp");
     // An animation needs its frame spacing; a picture has none.
     else if (formatOf(options.out) == OutFormat::webp && options.every == 0)
         args.fail("--out " + options.out + " is an animation: give --every MS (and --frames N)");
