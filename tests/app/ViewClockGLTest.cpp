@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/TownViewWidget.h"
+#include "cameras/FlyCamera.h"
 #include "cameras/Map.h"
 #include "render/SearchPaths.h"
 #include "support/FakeInput.h"
@@ -18,8 +19,10 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -31,19 +34,47 @@ public:
     void simulateTo(uint32_t) override { lastTime += 25; }
 };
 
-// Counts the frames it is drawn in.
-class FrameCounter : public PlexObject {
+// The view's camera, counting the view's paced steps: the view calls its
+// idle step once at the start of each. It notes the most frames drawn
+// between two steps in a row.
+class StepCounter : public FlyCamera {
 public:
-    int frames = 0;
-    FrameCounter() : PlexObject("NoName", sharedNameCounter) {}
-    void render(DrawContext&) override { ++frames; }
+    const TownViewWidget& view;
+    unsigned long steps = 0;
+    unsigned long mostFramesBetweenSteps = 0;
+
+    explicit StepCounter(const TownViewWidget& view) : view(view) {}
+    bool idleStep() override {
+        if (steps > 0) mostFramesBetweenSteps = std::max(mostFramesBetweenSteps, view.framesDrawn - framesAtLastStep);
+        framesAtLastStep = view.framesDrawn;
+        ++steps;
+        return FlyCamera::idleStep();
+    }
+    void reset() { steps = mostFramesBetweenSteps = 0; }
+
+private:
+    unsigned long framesAtLastStep = 0;
 };
 
-// Lets the toolkit run its own loop, timers and drawing included, for a
-// stretch of real time.
-void runEventLoopFor(double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) Fl::wait(0.01);
+// Lets the toolkit run its own loop, timers and drawing included, until
+// `done` holds; after every round the toolkit draws what is due and
+// `afterRound` looks. The minute is a give-up for a loop that stopped
+// stepping, never a measure: false then.
+bool runLoopUntil(const std::function<bool()>& done, const std::function<void()>& afterRound = {}) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        Fl::wait(0.01);
+        Fl::flush();
+        if (afterRound) afterRound();
+    }
+    return true;
+}
+
+// The same for a number of the view's paced steps.
+bool runSteps(StepCounter& counter, unsigned long steps, const std::function<void()>& afterRound = {}) {
+    const unsigned long until = counter.steps + steps;
+    return runLoopUntil([&] { return counter.steps >= until; }, afterRound);
 }
 
 const char* const stuckWarning = "Warning! stuck behavior!";
@@ -122,36 +153,51 @@ TEST_F(ViewClock, ACameraMeasuresFromWhenItBecomesCurrentAgain) {
     EXPECT_NEAR(map.panX, Map::startPanX + 0.030f * map.panSpeed(), 1e-3f) << "the time spent flying counted as panning";
 }
 
-// The toolkit's own loop on the real clock: frames come no faster than
-// about 60 a second while the window shows, none while it is unmapped (as a
-// window manager does to an iconified window), and the simulated clock runs
-// on meanwhile.
+// The toolkit's own loop: the view steps at the pace its pacer chose (never
+// faster than the display's rate), draws at most one frame a step, and
+// while the town moves every new simulated time is drawn; unmapped (as a
+// window manager does to an iconified window) it draws none, its steps
+// slow down, and the simulated clock keeps to real time meanwhile. Steps
+// and frames are counted, so a busy machine, which takes fewer steps a
+// second, changes nothing here.
 TEST_F(ViewClock, FramesArePacedAndStopWhileTheWindowIsUnmapped) {
-    FrameCounter counter;
-    ViewHarness harness({&counter});
+    ViewHarness harness;
     TownViewWidget* view = harness.panel->view;
-    runEventLoopFor(0.3);
+    StepCounter counter(*view);
+    view->defaultCamera = &counter;
+    harness.panel->speedupSlider->value(1.0);
+    // The first two frames, which load what the world shows.
+    ASSERT_TRUE(runLoopUntil([&] { return view->unseenLoaded; }));
 
-    counter.frames = 0;
-    runEventLoopFor(2.0);
-    std::printf("frames in 2 s while shown: %d\n", counter.frames);
-    EXPECT_LE(counter.frames, 130) << "more than 65 frames a second";
-    EXPECT_GT(counter.frames, 0);
+    counter.reset();
+    unsigned long framesBefore = view->framesDrawn;
+    int framesBehind = 0;
+    ASSERT_TRUE(runSteps(counter, 60, [&] {
+        if (view->shownFrame.simulatedTime != view->clock.simulatedTime) ++framesBehind;
+    })) << "the frame timer stopped";
+    EXPECT_LE(view->pacer.framesPerSecond(), view->pacer.displayRate());
+    EXPECT_EQ(view->stepPeriod(), view->pacer.framePeriodSeconds()) << "the steps do not come at the pacer's pace";
+    EXPECT_LE(counter.mostFramesBetweenSteps, 1u) << "more than one frame drawn in a step";
+    EXPECT_GT(view->framesDrawn, framesBefore);
+    EXPECT_EQ(framesBehind, 0) << "a simulated time the clock reached was not drawn";
 
     XUnmapWindow(fl_display, fl_xid(harness.panel->window));
     XSync(fl_display, False);
-    runEventLoopFor(0.3);
-    ASSERT_FALSE(view->visible_r());
-    counter.frames = 0;
+    ASSERT_TRUE(runLoopUntil([&] { return !view->visible_r(); }));
+    counter.reset();
+    framesBefore = view->framesDrawn;
     const uint32_t simulatedBefore = view->clock.simulatedTime;
-    runEventLoopFor(1.0);
-    EXPECT_EQ(counter.frames, 0) << "frames drawn while unmapped";
-    EXPECT_GE(view->clock.simulatedTime - simulatedBefore, 900u) << "the simulation stood still while unmapped";
+    const uint32_t realBefore = view->clock.lastRealTime;
+    ASSERT_TRUE(runSteps(counter, TownViewWidget::stepsBeforeResting + 10)) << "the frame timer stopped";
+    EXPECT_EQ(view->framesDrawn, framesBefore) << "frames drawn while unmapped";
+    EXPECT_EQ(view->stepPeriod(), TownViewWidget::restingPeriod) << "the steps did not slow down while unmapped";
+    const uint32_t simulated = view->clock.simulatedTime - simulatedBefore;
+    EXPECT_GT(simulated, 0u) << "the simulation stood still while unmapped";
+    EXPECT_EQ(simulated, view->clock.lastRealTime - realBefore) << "the simulation left real time while unmapped";
 
     XMapWindow(fl_display, fl_xid(harness.panel->window));
     XSync(fl_display, False);
-    runEventLoopFor(0.5);
-    EXPECT_GT(counter.frames, 0) << "no frames once shown again";
+    EXPECT_TRUE(runLoopUntil([&] { return view->framesDrawn > framesBefore; })) << "no frames once shown again";
 }
 
 // A key pressed and let go on the display, sent to the main window the way
@@ -174,34 +220,41 @@ void pressKeyOnTheDisplay(Fl_Window* window, KeySym symbol) {
     XFlush(fl_display);
 }
 
-// The toolkit's own loop on the real clock: with the town standing still
-// (speed-up 0) and nobody touching anything, no frame is drawn; a key
+// The toolkit's own loop: with the town standing still (speed-up 0) and
+// nobody touching anything, no frame is drawn and the steps rest; a key
 // press draws one, and the town moving again draws frames again.
 TEST_F(ViewClock, NoFrameIsDrawnWhileNothingChangesAndAKeyPressDrawsOne) {
-    FrameCounter counter;
-    ViewHarness harness({&counter});
+    ViewHarness harness;
     harness.giveKeyboard();
+    TownViewWidget* view = harness.panel->view;
+    StepCounter counter(*view);
+    view->defaultCamera = &counter;
     harness.panel->speedupSlider->value(0.0);
-    runEventLoopFor(0.5);
+    const auto resting = [&] { return view->stillSteps >= TownViewWidget::stepsBeforeResting; };
+    ASSERT_TRUE(runLoopUntil([&] { return view->unseenLoaded && resting(); })) << "the steps never rested";
 
-    counter.frames = 0;
-    runEventLoopFor(2.0);
-    EXPECT_EQ(counter.frames, 0) << "frames drawn with nothing changing";
+    unsigned long framesBefore = view->framesDrawn;
+    ASSERT_TRUE(runSteps(counter, 20));
+    EXPECT_EQ(view->framesDrawn, framesBefore) << "frames drawn with nothing changing";
 
     // A key no camera and no control uses.
     pressKeyOnTheDisplay(harness.panel->window, XK_v);
-    runEventLoopFor(0.5);
-    EXPECT_GE(counter.frames, 1) << "a key press drew no frame";
+    EXPECT_TRUE(runLoopUntil([&] { return view->framesDrawn > framesBefore; })) << "a key press drew no frame";
+    ASSERT_TRUE(runLoopUntil(resting)) << "the steps never rested after a key press";
     // The press and the release, each with the frame that settles it.
-    EXPECT_LE(counter.frames, 4);
-    counter.frames = 0;
-    runEventLoopFor(1.0);
-    EXPECT_EQ(counter.frames, 0) << "a key press drew frames on and on";
+    EXPECT_LE(view->framesDrawn - framesBefore, 4u);
+    framesBefore = view->framesDrawn;
+    ASSERT_TRUE(runSteps(counter, 20));
+    EXPECT_EQ(view->framesDrawn, framesBefore) << "a key press drew frames on and on";
 
     harness.panel->speedupSlider->value(1.0);
-    counter.frames = 0;
-    runEventLoopFor(0.5);
-    EXPECT_GT(counter.frames, 5) << "no frames with the town moving";
+    int framesBehind = 0;
+    ASSERT_TRUE(runSteps(counter, 20, [&] {
+        if (view->shownFrame.simulatedTime != view->clock.simulatedTime) ++framesBehind;
+    }));
+    EXPECT_GT(view->framesDrawn, framesBefore) << "no frames with the town moving";
+    EXPECT_EQ(framesBehind, 0) << "the town moved and the view did not draw it";
+    EXPECT_EQ(view->stepPeriod(), view->pacer.framePeriodSeconds()) << "the steps rest with the town moving";
 }
 
 } // namespace
