@@ -69,13 +69,11 @@ bool onAnEdge(const Picture& picture, int x, int y) {
 
 // Waits until the display shows the window: only then can its picture be read.
 void waitUntilViewable(Fl_Window* window) {
-    for (int i = 0; i < 500; ++i) {
-        Fl::wait(0.01);
+    runEventLoopUntil([window] {
         XWindowAttributes attributes;
-        if (window->shown() && XGetWindowAttributes(fl_display, fl_xid(window), &attributes) &&
-            attributes.map_state == IsViewable)
-            return;
-    }
+        return window->shown() && XGetWindowAttributes(fl_display, fl_xid(window), &attributes) &&
+               attributes.map_state == IsViewable;
+    });
 }
 
 class OffscreenSamples : public ::testing::Test {

@@ -62,7 +62,7 @@ Box withOutsideLabel(Fl_Widget* widget) {
 void resizeThroughDisplay(Fl_Double_Window* window, int width, int height) {
     XResizeWindow(fl_display, fl_xid(window), static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(fl_display, False);
-    for (int i = 0; i < 300 && (window->w() != width || window->h() != height); ++i) Fl::wait(0.01);
+    runEventLoopUntil([=] { return window->w() == width && window->h() == height; });
     Fl::check();
 }
 

@@ -20,7 +20,6 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -56,25 +55,11 @@ private:
     unsigned long framesAtLastStep = 0;
 };
 
-// Lets the toolkit run its own loop, timers and drawing included, until
-// `done` holds; after every round the toolkit draws what is due and
-// `afterRound` looks. The minute is a give-up for a loop that stopped
-// stepping, never a measure: false then.
-bool runLoopUntil(const std::function<bool()>& done, const std::function<void()>& afterRound = {}) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        Fl::wait(0.01);
-        Fl::flush();
-        if (afterRound) afterRound();
-    }
-    return true;
-}
-
-// The same for a number of the view's paced steps.
+// Lets the toolkit's loop run for a number of the view's paced steps
+// (runEventLoopUntil).
 bool runSteps(StepCounter& counter, unsigned long steps, const std::function<void()>& afterRound = {}) {
     const unsigned long until = counter.steps + steps;
-    return runLoopUntil([&] { return counter.steps >= until; }, afterRound);
+    return runEventLoopUntil([&] { return counter.steps >= until; }, afterRound);
 }
 
 const char* const stuckWarning = "Warning! stuck behavior!";
@@ -167,7 +152,7 @@ TEST_F(ViewClock, FramesArePacedAndStopWhileTheWindowIsUnmapped) {
     view->defaultCamera = &counter;
     harness.panel->speedupSlider->value(1.0);
     // The first two frames, which load what the world shows.
-    ASSERT_TRUE(runLoopUntil([&] { return view->unseenLoaded; }));
+    ASSERT_TRUE(runEventLoopUntil([&] { return view->unseenLoaded; }));
 
     counter.reset();
     unsigned long framesBefore = view->framesDrawn;
@@ -183,7 +168,7 @@ TEST_F(ViewClock, FramesArePacedAndStopWhileTheWindowIsUnmapped) {
 
     XUnmapWindow(fl_display, fl_xid(harness.panel->window));
     XSync(fl_display, False);
-    ASSERT_TRUE(runLoopUntil([&] { return !view->visible_r(); }));
+    ASSERT_TRUE(runEventLoopUntil([&] { return !view->visible_r(); }));
     counter.reset();
     framesBefore = view->framesDrawn;
     const uint32_t simulatedBefore = view->clock.simulatedTime;
@@ -197,7 +182,7 @@ TEST_F(ViewClock, FramesArePacedAndStopWhileTheWindowIsUnmapped) {
 
     XMapWindow(fl_display, fl_xid(harness.panel->window));
     XSync(fl_display, False);
-    EXPECT_TRUE(runLoopUntil([&] { return view->framesDrawn > framesBefore; })) << "no frames once shown again";
+    EXPECT_TRUE(runEventLoopUntil([&] { return view->framesDrawn > framesBefore; })) << "no frames once shown again";
 }
 
 // A key pressed and let go on the display, sent to the main window the way
@@ -231,7 +216,7 @@ TEST_F(ViewClock, NoFrameIsDrawnWhileNothingChangesAndAKeyPressDrawsOne) {
     view->defaultCamera = &counter;
     harness.panel->speedupSlider->value(0.0);
     const auto resting = [&] { return view->stillSteps >= TownViewWidget::stepsBeforeResting; };
-    ASSERT_TRUE(runLoopUntil([&] { return view->unseenLoaded && resting(); })) << "the steps never rested";
+    ASSERT_TRUE(runEventLoopUntil([&] { return view->unseenLoaded && resting(); })) << "the steps never rested";
 
     unsigned long framesBefore = view->framesDrawn;
     ASSERT_TRUE(runSteps(counter, 20));
@@ -239,8 +224,8 @@ TEST_F(ViewClock, NoFrameIsDrawnWhileNothingChangesAndAKeyPressDrawsOne) {
 
     // A key no camera and no control uses.
     pressKeyOnTheDisplay(harness.panel->window, XK_v);
-    EXPECT_TRUE(runLoopUntil([&] { return view->framesDrawn > framesBefore; })) << "a key press drew no frame";
-    ASSERT_TRUE(runLoopUntil(resting)) << "the steps never rested after a key press";
+    EXPECT_TRUE(runEventLoopUntil([&] { return view->framesDrawn > framesBefore; })) << "a key press drew no frame";
+    ASSERT_TRUE(runEventLoopUntil(resting)) << "the steps never rested after a key press";
     // The press and the release, each with the frame that settles it.
     EXPECT_LE(view->framesDrawn - framesBefore, 4u);
     framesBefore = view->framesDrawn;

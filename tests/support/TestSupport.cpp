@@ -10,6 +10,7 @@
 #include <FL/Fl_Gl_Window.H>
 #include <FL/x.H>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,13 +66,24 @@ public:
 
 void waitUntilShown(Fl_Window* window) {
     window->show();
-    for (int i = 0; i < 200 && !window->visible(); ++i) Fl::wait(0.01);
+    runEventLoopUntil([window] { return window->visible() != 0; });
     Fl::check();
 }
 
 void recordAlert(const char* text) { capturedAlerts().push_back(text); }
 
 } // namespace
+
+bool runEventLoopUntil(const std::function<bool()>& done, const std::function<void()>& afterRound) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        Fl::wait(0.01);
+        Fl::flush();
+        if (afterRound) afterRound();
+    }
+    return true;
+}
 
 void openTestDisplay() {
     if (fl_display) return;
@@ -148,18 +160,16 @@ void ViewHarness::giveKeyboard() {
     // The server refuses the focus to a window not yet viewable, which a
     // window just shown on a busy display may still be; so ask until it holds.
     Window top = fl_xid(panel->window);
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    runEventLoopUntil([top] {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(fl_display, top, &attributes) && attributes.map_state == IsViewable) {
-            XSetInputFocus(fl_display, top, RevertToPointerRoot, CurrentTime);
-            XSync(fl_display, False);
-            Window focus = None;
-            int revert = 0;
-            XGetInputFocus(fl_display, &focus, &revert);
-            if (focus == top) break;
-        }
-        Fl::wait(0.01);
-    }
+        if (!XGetWindowAttributes(fl_display, top, &attributes) || attributes.map_state != IsViewable) return false;
+        XSetInputFocus(fl_display, top, RevertToPointerRoot, CurrentTime);
+        XSync(fl_display, False);
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(fl_display, &focus, &revert);
+        return focus == top;
+    });
     for (int i = 0; i < 5; ++i) Fl::wait(0.01);
 }
 

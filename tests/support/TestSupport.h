@@ -24,6 +24,13 @@ void openTestDisplay();
 // whole test process.
 void ensureGLContext();
 
+// Lets the toolkit run its own loop, timers and drawing included, until
+// `done` holds; after every round the toolkit draws what is due and
+// `afterRound`, when given, looks. The minute is only a give-up for a loop
+// that never gets there (then false), never a measure: a loaded machine is
+// waited for.
+bool runEventLoopUntil(const std::function<bool()>& done, const std::function<void()>& afterRound = {});
+
 // Alerts raised through the program's one alert function, captured instead
 // of opening a dialog.
 std::vector<std::string>& capturedAlerts();
