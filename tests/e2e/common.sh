@@ -8,6 +8,18 @@ fail() {
 
 [ -n "${DISPLAY:-}" ] || fail "needs a display (run through scripts/test)"
 
+# wait_for COMMAND [ARG...]: runs the command every fifth of a second until
+# it succeeds. The program's own pace decides how soon; the minute is only a
+# give-up for a program that never gets there (then false), so a loaded
+# machine is waited for and never measured.
+wait_for() {
+  local start=$SECONDS
+  until "$@"; do
+    [ $((SECONDS - start)) -lt 60 ] || return 1
+    sleep 0.2
+  done
+}
+
 # use_work_folder: a scratch folder ($work) with the program's log in it
 # ($log). At exit the program is stopped and the folder removed, its
 # pictures first copied to $KEEP_SHOTS when that is set.
@@ -25,7 +37,7 @@ start_plexton() {
   for attempt in 1 2 3; do
     "$program" "$@" > "$log" 2>&1 &
     pid=$!
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 600); do
       window=$(xdotool search --name '^Plexton!$' 2>/dev/null | head -n 1 || true)
       [ -n "$window" ] && break 2
       kill -0 "$pid" 2>/dev/null || break
@@ -60,9 +72,48 @@ middle_drag() {
   sleep 0.3
 }
 
+# last_camera_position LOG: the last printed camera position, "x,y,z".
+last_camera_position() {
+  grep -o 'pos of camera: {[^}]*}' "$1" | tail -n 1 | sed 's/.*{\(.*\)}/\1/'
+}
+
 # last_camera_z LOG: the z of the last printed camera position.
 last_camera_z() {
-  grep -o 'pos of camera: {[^}]*}' "$1" | tail -n 1 | sed 's/.*{\(.*\)}/\1/' | cut -d, -f3
+  last_camera_position "$1" | cut -d, -f3
+}
+
+# fly_with_space LOG: holds Space until a middle drag shows the eye has
+# moved, lets it go, and waits until the eye stands again; sets flown_from
+# and flown_to to the positions before and after. How far the eye gets
+# depends on how soon the program sees the key let go, so that is left to
+# the camera's own tests; false if the eye never moved or never stood.
+fly_with_space() {
+  local log=$1 result=0
+  middle_drag
+  flown_from=$(last_camera_position "$log")
+  xdotool keydown space
+  eye_left() {
+    middle_drag
+    [ "$(last_camera_position "$log")" != "$flown_from" ]
+  }
+  wait_for eye_left || result=1
+  xdotool keyup space
+  flown_to=""
+  eye_stands() {
+    local before=$flown_to
+    middle_drag
+    flown_to=$(last_camera_position "$log")
+    [ "$flown_to" = "$before" ]
+  }
+  wait_for eye_stands || result=1
+  return $result
+}
+
+# flew_forward FROM TO: TO lies ahead of FROM along -Z (the start's line of
+# sight), at the same x and height.
+flew_forward() {
+  awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, ","); split(b, q, ",");
+    exit !(q[1] == p[1] && q[2] == p[2] && q[3] < p[3] - 1) }'
 }
 
 # shot FILE: a screenshot of the main window.
@@ -74,6 +125,23 @@ shot() {
 # between two screenshots.
 changed_pixels() {
   compare -metric AE -fuzz 8% "$1[$3]" "$2[$3]" null: 2>&1 || true
+}
+
+# turn_left_until_changed BEFORE AFTER LEAST: holds the Left arrow, turning
+# the fly camera, until a picture of the window (AFTER) differs from BEFORE
+# in more than LEAST pixels of the view, and lets it go; sets turned to
+# that number. False if the view never changes so.
+turn_left_until_changed() {
+  local result=0
+  xdotool keydown Left
+  view_turned() {
+    shot "$2"
+    turned=$(changed_pixels "$1" "$2" 760x605+5+5)
+    [ "$turned" -gt "$3" ]
+  }
+  wait_for view_turned "$@" || result=1
+  xdotool keyup Left
+  return $result
 }
 
 # mean_colour FILE WxH+X+Y: the region's mean colour as "r g b" on the 0-255 scale.

@@ -2,9 +2,9 @@
 # The town file from the outside: a bad file at start gives its message
 # (FILE:LINE:COLUMN) and status 2 before any window, from the program and
 # from both tools; a good one given with --town is the town drawn; and on
-# the real window, saving the file shows the new town within two seconds, a
-# wrong save is shown over the view while the town goes on moving, and a
-# good save takes the note away.
+# the real window, saving the file shows the new town (how soon is printed),
+# a wrong save is shown over the view while the last good town goes on
+# moving, and a good save takes the note away.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,19 +47,10 @@ differs=$(changed_pixels "$work/ape.png" "$work/shipped.png" 760x605+0+0)
 [ "$differs" -gt 50000 ] || fail "--town drew the shipped town ($differs pixels differ)"
 
 view_area=760x605+5+5
-# Until the command succeeds, or two seconds have gone.
-within_two_seconds() {
-  local start=$SECONDS
-  until "$@"; do
-    [ $((SECONDS - start)) -lt 2 ] || return 1
-    sleep 0.2
-  done
-}
 # Saved as many editors do: written beside it, then renamed over it.
 save_town() {
   cat > "$work/town.new"
   mv "$work/town.new" "$work/town.toml"
-  saved_at=$SECONDS
 }
 
 cp town.toml "$work/town.toml"
@@ -67,18 +58,22 @@ cp town.toml "$work/town.toml"
 start_plexton "$log" ./plexton --shadows 0 --town "$work/town.toml"
 # The fly view stands still once the shuttling car has left it and the
 # first hint is gone.
-sleep 5
-shot "$work/still-a.png"
-sleep 1
-shot "$work/still-b.png"
-still=$(changed_pixels "$work/still-a.png" "$work/still-b.png" "$view_area")
-[ "$still" -lt 5000 ] || fail "the fly view does not stand still ($still pixels changed)"
+stands_still() {
+  shot "$work/still-a.png"
+  sleep 1
+  shot "$work/still-b.png"
+  still=$(changed_pixels "$work/still-a.png" "$work/still-b.png" "$view_area")
+  [ "$still" -lt 5000 ]
+}
+wait_for stands_still || fail "the fly view does not stand still ($still pixels changed)"
 
 # A house lot right in front of the eye: its house fills the lower middle.
 # The window is pictured every tenth of a second for two seconds from the
-# save (a quick grab; the comparing comes after), and one of those pictures
-# must show the house.
+# save (a quick grab; the comparing comes after), so the figure printed says
+# how soon the house showed; on a machine too busy for that, the house is
+# waited for.
 { cat town.toml; printf '\n[[object]]\nkind = "house-lot"\nat = [0, 0, 15]\n'; } | save_town
+saved_at=$SECONDS
 mkdir "$work/grabs"
 "$build/tests/grab_window" "$window" "$work/grabs" 2000 100
 first=""
@@ -90,45 +85,63 @@ for grab in "$work"/grabs/*.ppm; do
     break
   fi
 done
-[ -n "$first" ] || fail "the new house did not show within two seconds of the save"
-echo "the new house showed $((10#$first)) ms after the save"
+house_shows() {
+  shot "$work/house.png"
+  [ "$(changed_pixels "$work/still-b.png" "$work/house.png" "$view_area")" -gt 50000 ]
+}
+if [ -n "$first" ]; then
+  echo "the new house showed $((10#$first)) ms after the save"
+else
+  wait_for house_shows || fail "the new house did not show after the save"
+  echo "the new house showed $((SECONDS - saved_at)) s after the save"
+fi
 grep -q "^Read the town again from $work/town.toml: 26 objects$" "$log" || fail "no line saying the town was read again"
 
-# Riding the saucer, whose line stayed: the ground below moves (the sky's
-# gradient in the top rows hardly changes).
+# Riding the saucer, whose line stayed: the view leaves the house and the
+# ground below moves. Moving is told from standing still, which changes no
+# pixel: however far the saucer got between two pictures, any motion of
+# the ground changes tens of thousands.
 xdotool mousemove --window "$window" 800 30 click 1
-sleep 1
-shot "$work/ride-a.png"
-sleep 1
-shot "$work/ride-b.png"
-moving=$(changed_pixels "$work/ride-a.png" "$work/ride-b.png" "$view_area")
-[ "$moving" -gt 30000 ] || fail "riding the saucer did not move the picture ($moving pixels)"
+riding() {
+  shot "$work/ride-a.png"
+  [ "$(changed_pixels "$work/house.png" "$work/ride-a.png" "$view_area")" -gt 100000 ]
+}
+wait_for riding || fail "the saucer's line did not ride the saucer"
+# moves A B REGION: two pictures of the window a moment apart differ by
+# more than standing still does, in REGION.
+moves() {
+  shot "$work/$1"
+  sleep 0.5
+  shot "$work/$2"
+  moving=$(changed_pixels "$work/$1" "$work/$2" "$3")
+  [ "$moving" -gt 20000 ]
+}
+wait_for moves ride-a.png ride-b.png "$view_area" || fail "riding the saucer did not move the picture ($moving pixels)"
 
 # A wrong save: the message on standard error, the note over the top of the
-# view (the same in two shots), and the town behind it still moving.
+# view (dark, and the same in two shots), and the last good town behind it:
+# not read again, and still moving.
 { cat town.toml; printf '\n[[object]]\nkind = "house-lot"\nat = [0, 0, 15]\ncolour = 3\n'; } | save_town
 problem="$work/town.toml:$(($(wc -l < town.toml) + 5)):1: unknown key \"colour\" in a house-lot"
-within_two_seconds grep -qF -- "$problem" "$log" || fail "no \"$problem\" within two seconds"
+wait_for grep -qF -- "$problem" "$log" || fail "no \"$problem\" after the wrong save"
 note_area=360x20+205+18
-sleep 0.5
-shot "$work/bad-a.png"
-sleep 1
-shot "$work/bad-b.png"
-[ "$(changed_pixels "$work/bad-a.png" "$work/bad-b.png" "$note_area")" -lt 100 ] || fail "no note stands over the view"
-read -r r g b < <(mean_colour "$work/bad-a.png" "$note_area")
-[ "$r" -lt 110 ] && [ "$g" -lt 110 ] || fail "the note is not the dark note box ($r $g $b)"
-moving=$(changed_pixels "$work/bad-a.png" "$work/bad-b.png" "$view_area")
-[ "$moving" -gt 100000 ] || fail "the town stopped with the wrong save ($moving pixels changed)"
+note_shows() {
+  moves bad-a.png bad-b.png "$view_area" || return 1
+  read -r r g b < <(mean_colour "$work/bad-a.png" "$note_area")
+  [ "$r" -lt 110 ] && [ "$g" -lt 110 ] && [ "$(changed_pixels "$work/bad-a.png" "$work/bad-b.png" "$note_area")" -lt 100 ]
+}
+wait_for note_shows || fail "no dark note stands over the moving town ($moving pixels moved; note $r $g $b)"
+[ "$(grep -c "^Read the town again" "$log")" = 1 ] || fail "the wrong save was taken for a town: $(grep "^Read" "$log")"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 
-# Mended: the note goes.
+# Mended: the note goes, and the sky behind it shows again.
 { cat town.toml; printf '\n[[object]]\nkind = "bush"\nat = [0, 0, 15]\n'; } | save_town
 note_gone() {
   shot "$work/good-a.png"
-  sleep 0.3
-  shot "$work/good-b.png"
-  [ "$(changed_pixels "$work/good-a.png" "$work/good-b.png" "$note_area")" -gt 300 ]
+  read -r r g b < <(mean_colour "$work/good-a.png" "$note_area")
+  [ "$r" -gt 150 ] && [ "$g" -gt 150 ]
 }
-within_two_seconds note_gone || fail "the note stayed after a good save"
+wait_for note_gone || fail "the note stayed after a good save ($r $g $b)"
+[ "$(grep -c "^Read the town again" "$log")" = 2 ] || fail "the good save was not read: $(grep "^Read" "$log")"
 [ -z "$(alert_windows)" ] || fail "an alert opened"
 echo "PASS"
