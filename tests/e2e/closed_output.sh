@@ -17,24 +17,17 @@ reader=$!
 pid=$!
 wait "$reader"
 echo "head read: $(cat "$work/first-line")"
-for _ in $(seq 1 100); do
+window_shown() {
   window=$(xdotool search --name '^Plexton!$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window"
+  [ -n "$window" ]
+}
+wait_for window_shown || fail "no window"
 sleep 2
 middle_drag
 middle_drag
 shot "$work/a.png"
 sleep 3
 kill -0 "$pid" 2>/dev/null || fail "the program ended once its output was closed"
-xdotool keydown Left
-sleep 0.3
-xdotool keyup Left
-sleep 0.5
-shot "$work/b.png"
-moved=$(changed_pixels "$work/a.png" "$work/b.png" 760x605+5+5)
-echo "5 s after the pipe closed: alive, $moved pixels changed by turning"
-[ "$moved" -gt 1000 ] || fail "the view stopped drawing"
+turn_left_until_changed "$work/a.png" "$work/b.png" 1000 || fail "the view stopped drawing ($turned pixels changed)"
+echo "5 s after the pipe closed: alive, $turned pixels changed by turning"
 echo "PASS"

@@ -30,7 +30,9 @@ done
 
 cd /
 start_plexton "$log" "$work/prefix/bin/plexton"
-sleep 1
+# The first frame makes the textures of what it shows, the second the rest.
+textures_looked_for() { [ "$(grep -c "^Created texture\|Couldn't load texture" "$log")" -ge 16 ]; }
+wait_for textures_looked_for || fail "only $(grep -c '^Created texture' "$log") textures created"
 grep -q "Couldn't load texture" "$log" && fail "the installed program misses textures"
 created=$(grep -c '^Created texture' "$log" || true)
 [ "$created" -eq 16 ] || fail "$created textures created, expected 16"

@@ -2,7 +2,8 @@
 # Keys fly the camera only while Plexton has the keyboard: holding Space
 # while another client's window has the focus leaves the eye where it was,
 # even with the pointer over Plexton; so does holding it with the pointer
-# elsewhere when the focus follows the pointer. Over Plexton it flies.
+# elsewhere when the focus follows the pointer. Over Plexton it flies
+# forward.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,12 +14,15 @@ holder_out=$(mktemp)
 holder=""
 trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; stop_plexton; rm -f "$log" "$holder_out"' EXIT
 
-# hold_space: Space down for a second, then the eye's z as the middle drag prints it.
+# hold_space: Space held through two middle drags, which is longer than the
+# eye takes to leave its place when Plexton has the keyboard (the drags'
+# events come after the key's, with steps of the view between them), then
+# the eye's z as a middle drag prints it.
 hold_space() {
   xdotool keydown space
-  sleep 1
+  middle_drag
+  middle_drag
   xdotool keyup space
-  sleep 0.3
   middle_drag
   last_camera_z "$log"
 }
@@ -30,7 +34,8 @@ middle_drag
 # Another client takes the focus; the pointer stays over the view.
 "$build/tests/hold_focus" > "$holder_out" &
 holder=$!
-for _ in $(seq 1 50); do [ -s "$holder_out" ] && break; sleep 0.1; done
+holder_started() { [ -s "$holder_out" ]; }
+wait_for holder_started || true
 holder_window=$(head -n 1 "$holder_out")
 [ -n "$holder_window" ] || fail "the focus holder did not start"
 [ "$(xdotool getwindowfocus)" = "$((holder_window))" ] || fail "the holder does not have the focus"
@@ -51,7 +56,7 @@ z=$(last_camera_z "$log")
 echo "with the pointer elsewhere: z $z"
 
 xdotool mousemove --window "$window" 300 300
-z=$(hold_space)
-echo "with the pointer over Plexton: z $z"
-awk -v z="$z" 'BEGIN { exit !(z < -50) }' || fail "Space over Plexton should fly about 100 units (z $z)"
+fly_with_space "$log" || fail "Space over Plexton did not fly the camera ($flown_from to $flown_to)"
+echo "with the pointer over Plexton: from $flown_from to $flown_to"
+flew_forward "$flown_from" "$flown_to" || fail "Space over Plexton did not fly forward ($flown_from to $flown_to)"
 echo "PASS"

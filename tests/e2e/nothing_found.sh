@@ -24,7 +24,10 @@ start_plexton "$log" "$work/alone/bin/plexton" --town "$build/town.toml"
 
 # The view, the shops' sign, the bunker, the cars, the billboard trees, the
 # gorilla and the fountains each load a pair of their own: their alerts come
-# as one dialog.
+# as one dialog, after the first frame. Once it is closed, four quiet
+# seconds show no other follows.
+alert_up() { [ -n "$(alert_windows)" ] || ! kill -0 "$pid" 2>/dev/null; }
+wait_for alert_up || fail "no alert came"
 expected_alerts=1
 alerts=0
 quiet=0
@@ -51,12 +54,8 @@ while [ "$quiet" -lt 40 ]; do
   # wide as its text.
   size=$(xwininfo -id "$alert" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
   xdotool mousemove --window "$alert" $(( ${size% *} - 60 )) $(( ${size#* } - 24 )) click 1
-  for _ in $(seq 1 50); do
-    still_open=$(alert_windows)
-    grep -qx "$alert" <<< "$still_open" || break
-    sleep 0.1
-  done
-  grep -qx "$alert" <<< "$(alert_windows)" && fail "the alert did not close"
+  alert_closed() { ! grep -qx "$alert" <<< "$(alert_windows)"; }
+  wait_for alert_closed || fail "the alert did not close"
 done
 echo "alerts shown: $alerts"
 [ "$alerts" -eq "$expected_alerts" ] || fail "expected $expected_alerts alerts, saw $alerts"
@@ -72,12 +71,6 @@ grep -q "^Created texture" "$log" && fail "a texture was found in an empty direc
 
 # Still drawing and still flying: turning with the arrow key changes the picture.
 shot "$work/a.png"
-xdotool keydown Left
-sleep 0.3
-xdotool keyup Left
-sleep 0.5
-shot "$work/b.png"
-moved=$(changed_pixels "$work/a.png" "$work/b.png" 760x605+5+5)
-echo "changed pixels after turning: $moved"
-[ "$moved" -gt 10000 ] || fail "the view stopped drawing"
+turn_left_until_changed "$work/a.png" "$work/b.png" 10000 || fail "the view stopped drawing ($turned pixels changed)"
+echo "changed pixels after turning: $turned"
 echo "PASS"

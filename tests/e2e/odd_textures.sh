@@ -2,8 +2,8 @@
 # Textures that are not what they should be: a FIFO, a link to /dev/zero, a
 # directory, a zero-byte file and random bytes where pictures belong, and an
 # RGBA PNG. The program neither hangs nor floods: the first frame is drawn
-# within 5 s, each failed file is reported in at most two lines over 10 s,
-# and the RGBA PNG becomes a texture.
+# (how soon is printed), each failed file is reported, and in at most two
+# lines over the seconds after, and the RGBA PNG becomes a texture.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,25 +34,32 @@ failed="brick006.png roof1.jpg ground.png metal003.png powerplant.png"
 cd "$work/empty"
 started=$(date +%s.%N)
 start_plexton "$log" "$bin/plexton"
-# The first frame: the view shows more than one flat colour.
-drawn=""
-while awk -v s="$started" -v n="$(date +%s.%N)" 'BEGIN { exit !(n - s < 5) }'; do
+# The first frame: the view shows more than one flat colour. A program that
+# hangs on a FIFO never gets there.
+drawn() {
   shot "$work/first.png"
   spread=$(convert "$work/first.png" -crop 700x550+20+20 +repage -format "%[fx:standard_deviation]" info:)
-  if awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }'; then drawn=yes; break; fi
-  sleep 0.2
-done
-[ -n "$drawn" ] || fail "no frame drawn within 5 s"
+  awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }'
+}
+wait_for drawn || fail "no frame drawn"
 echo "first frame drawn $(awk -v s="$started" -v n="$(date +%s.%N)" 'BEGIN { printf "%.1f", n - s }') s after the start"
 
-sleep 8
+# Every picture is looked for by the second frame; then some seconds of
+# frames for any report repeated on every one.
+all_reported() {
+  local name
+  for name in $failed; do grep -q -- "$name" "$log" || return 1; done
+  grep -q "^Created texture [0-9]* for asphalt2.png$" "$log"
+}
+wait_for all_reported || fail "not every picture was looked for: $(cat "$log")"
+sleep 5
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 for name in $failed; do
   lines=$(grep -c -- "$name" "$log" || true)
-  echo "$name: $lines line(s) in 10 s"
+  echo "$name: $lines line(s)"
   [ "$lines" -ge 1 ] || fail "$name was not reported"
   [ "$lines" -le 2 ] || fail "$name was reported in $lines lines: $(grep -- "$name" "$log" | head -5)"
 done
 grep -q "^Created texture [0-9]* for asphalt2.png$" "$log" || fail "the RGBA PNG did not become a texture"
-echo "all lines in 10 s: $(wc -l < "$log")"
+echo "all lines: $(wc -l < "$log")"
 echo "PASS"

@@ -15,16 +15,22 @@ no_shader_extensions="-GL_ARB_shader_objects -GL_ARB_vertex_shader -GL_ARB_fragm
 for extensions in "" "$no_shader_extensions"; do
   export MESA_GL_VERSION_OVERRIDE=1.4 MESA_EXTENSION_OVERRIDE="$extensions"
   start_plexton "$log"
-  sleep 3
+  # The alert comes after the first frame; a second one would come with it.
+  alert_shown() { [ -n "$(alert_windows)" ] || ! kill -0 "$pid" 2>/dev/null; }
+  wait_for alert_shown || true
+  sleep 1
   kill -0 "$pid" 2>/dev/null || fail "OpenGL 1.4 ended the program (extensions: '$extensions'): $(tail -3 "$log")"
   alerts=$(alert_windows | wc -l)
   echo "OpenGL 1.4, extensions '$extensions': $alerts alert(s)"
   [ "$alerts" = 1 ] || fail "$alerts alerts under OpenGL 1.4, expected one"
-  shot "$work/old.png"
   # The town, not one flat colour: the view's colours spread widely.
-  spread=$(convert "$work/old.png" -crop 700x300+20+20 +repage -format "%[fx:standard_deviation]" info:)
+  town_drawn() {
+    shot "$work/old.png"
+    spread=$(convert "$work/old.png" -crop 700x300+20+20 +repage -format "%[fx:standard_deviation]" info:)
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }'
+  }
+  wait_for town_drawn || fail "the view is one flat colour under OpenGL 1.4 ($spread)"
   echo "spread of the view's colours: $spread"
-  awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "the view is one flat colour under OpenGL 1.4"
   grep -q "loaded and linked" "$log" && fail "a shader pair was built under OpenGL 1.4"
   stop_plexton
   pid=""

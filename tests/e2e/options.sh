@@ -49,16 +49,20 @@ CASES
 # a narrow field of view. Compared with pictures of the same place drawn with
 # and without the narrow view; speed-up 0 holds the town at its start, so
 # the window shows simulated time 0 however long the machine takes.
-start_plexton "$log" ./plexton --hour 21 --fov 30 --speedup 0
-shot "$work/window.png"
-convert "$work/window.png" -crop 760x605+5+5 +repage "$work/view.png"
-stop_plexton
 ./plexton-snapshot --out "$work/narrow.png" --hour 21 --fov 30 --frames 5 > /dev/null 2>&1
 ./plexton-snapshot --out "$work/wide.png" --hour 21 --fov 45 --frames 5 > /dev/null 2>&1
-near=$(compare -metric AE -fuzz 8% "$work/view.png" "$work/narrow.png" null: 2>&1 || true)
+start_plexton "$log" ./plexton --hour 21 --fov 30 --speedup 0
+# Once the view has drawn the whole town (its pictures all loaded).
+like_narrow() {
+  shot "$work/window.png"
+  convert "$work/window.png" -crop 760x605+5+5 +repage "$work/view.png"
+  near=$(compare -metric AE -fuzz 8% "$work/view.png" "$work/narrow.png" null: 2>&1 || true)
+  [ "$near" -lt 20000 ]
+}
+wait_for like_narrow || fail "the view does not look like hour 21 at field of view 30 ($near pixels differ)"
+stop_plexton
 far=$(compare -metric AE -fuzz 8% "$work/view.png" "$work/wide.png" null: 2>&1 || true)
 echo "pixels unlike the picture at field of view 30: $near; at 45: $far"
-[ "$near" -lt 20000 ] || fail "the view does not look like hour 21 at field of view 30 ($near pixels differ)"
 [ "$far" -gt $((near * 3)) ] || fail "the view is no nearer field of view 30 than 45 ($near against $far)"
 read -r r g b < <(mean_colour "$work/window.png" 50x20+140+10)
 [ "$b" -lt 80 ] || fail "no night sky at hour 21 ($r $g $b)"

@@ -18,11 +18,10 @@ table_pixels() {
     -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-# wait_for_end: sets status to the program's exit status once it ended,
-# within ten seconds.
+# wait_for_end: sets status to the program's exit status once it ended.
 wait_for_end() {
-  for _ in $(seq 1 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2> /dev/null && fail "the program is still running"
+  ended() { ! kill -0 "$pid" 2> /dev/null; }
+  wait_for ended || fail "the program is still running"
   status=0
   wait "$pid" || status=$?
   pid=""
@@ -37,21 +36,29 @@ for from in view control; do
     xdotool key Tab
     sleep 0.3
   fi
+  # The keys after Escape are handled after it: once F1 shows the table,
+  # the program has been through the Escape and is still there.
   xdotool key Escape
-  sleep 1
-  kill -0 "$pid" 2> /dev/null || fail "Escape from the $from ended the program"
-
   xdotool key F1
-  sleep 1
-  shot "$work/table-$from.png"
+  table_shown() {
+    shot "$work/table-$from.png"
+    shown=$(table_pixels "$work/table-$from.png")
+    [ "$shown" -gt 40000 ]
+  }
+  wait_for table_shown || fail "F1 after Escape from the $from did not show the keys table ($shown pixels)"
+  kill -0 "$pid" 2> /dev/null || fail "Escape from the $from ended the program"
   xdotool key Escape
-  sleep 1
-  shot "$work/hidden-$from.png"
-  shown=$(table_pixels "$work/table-$from.png")
-  hidden=$(table_pixels "$work/hidden-$from.png")
+  table_hidden() {
+    shot "$work/hidden-$from.png"
+    hidden=$(table_pixels "$work/hidden-$from.png")
+    [ "$hidden" -lt 100 ]
+  }
+  wait_for table_hidden || fail "Escape did not hide the keys table ($hidden pixels)"
   echo "from the $from: table background in $shown pixels with the table up, $hidden after Escape"
-  [ "$shown" -gt 40000 ] || fail "F1 did not show the keys table ($shown pixels)"
-  [ "$hidden" -lt 100 ] || fail "Escape did not hide the keys table ($hidden pixels)"
+  # F1 again after it: the table comes back, so the Escape was handled and
+  # did not end the program.
+  xdotool key F1
+  wait_for table_shown || fail "Escape ended the program, or F1 no longer shows the table"
   kill -0 "$pid" 2> /dev/null || fail "Escape ended the program"
 
   xdotool key ctrl+q

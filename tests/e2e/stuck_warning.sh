@@ -12,6 +12,9 @@ use_work_folder
 warning='Warning! stuck behavior!'
 
 start_plexton "$log" ./plexton --speedup 3
+# Past the first two frames, which load every picture.
+all_textures_made() { [ "$(grep -c "^Created texture" "$log")" -ge 16 ]; }
+wait_for all_textures_made || fail "the first frames were not drawn"
 sleep 1
 count=$(grep -cF "$warning" "$log" || true)
 echo "warnings in the first seconds: $count"
@@ -20,7 +23,14 @@ echo "warnings in the first seconds: $count"
 kill -STOP "$pid"
 sleep 1
 kill -CONT "$pid"
-sleep 2
+# The step the stop held back is overdue when the program goes on, so it
+# is taken before the events after it: once a middle drag made since
+# prints the camera's position, the stall has been caught up.
+printed=$(grep -c "pos of camera" "$log" || true)
+middle_drag
+drag_seen() { [ "$(grep -c "pos of camera" "$log")" -gt "$printed" ]; }
+wait_for drag_seen || fail "the program did not go on after the stop"
+sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 after=$(grep -cF "$warning" "$log" || true)
 echo "warnings after a one-second stop: $after"

@@ -13,7 +13,9 @@ use_work_folder
 # on smooth edges, which a software renderer's view would otherwise drop to
 # keep within its budget.
 start_plexton "$log" ./plexton --samples 4
-sleep 2
+# The first frame loads what it shows, the second the rest.
+all_textures_made() { [ "$(grep -c "^Created texture" "$log")" -ge 16 ]; }
+wait_for all_textures_made || fail "only $(grep -c "^Created texture" "$log") textures were made"
 [ -z "$(alert_windows)" ] || fail "an alert opened with the shipped files"
 
 for image in brick006.png brick6garagedoor.png roof1.jpg storefrontBM.png storefrontCV.png storeBM.png \
@@ -37,44 +39,49 @@ read -r r g b < <(mean_colour "$work/fly.png" 50x20+140+10)
 
 # A real click on Map-35 in the "view" list.
 xdotool mousemove --window "$window" 800 16 click 1
-sleep 1.5
-shot "$work/map1.png"
-sleep 0.75
-shot "$work/map2.png"
-sleep 0.75
-shot "$work/map3.png"
-read -r r g b < <(mean_colour "$work/map1.png" 50x20+140+10)
-[ "$b" -lt 120 ] && [ "$g" -ge "$r" ] || fail "the map does not look down on the ground ($r $g $b)"
-
-# most_changed REGION: the larger change of the region between the first and
-# second shot and between the second and third. The car and the dish go back
-# and forth: across one turn the two ends of a gap can find them in the same
-# place, never across both gaps.
-most_changed() {
-  local a b
-  a=$(changed_pixels "$work/map1.png" "$work/map2.png" "$1")
-  b=$(changed_pixels "$work/map2.png" "$work/map3.png" "$1")
-  echo $((a > b ? a : b))
+map_shown() {
+  shot "$work/map1.png"
+  read -r r g b < <(mean_colour "$work/map1.png" 50x20+140+10)
+  [ "$b" -lt 120 ] && [ "$g" -ge "$r" ]
 }
+wait_for map_shown || fail "the map does not look down on the ground ($r $g $b)"
+
 # Where the map puts them (window pixels): the shuttling car's lane, the
-# bunker's dish, and a box round the whole ring the saucer circles on. In the
-# 1.5 s from the first shot to the last the saucer moves on by more than its
-# own width, so both places it stood change: about 3,700 pixels. Standing
-# still, its rims still flash and the two cars inside the ring still move:
-# under 1,000.
-car=$(most_changed 160x40+360+160)
-dish=$(most_changed 44x44+330+534)
-saucer=$(changed_pixels "$work/map1.png" "$work/map3.png" 190x190+318+70)
-echo "changed pixels: car $car, dish $dish, saucer $saucer"
+# bunker's dish, and a box round the whole ring the saucer circles on.
+# Pictures are taken half a second apart until each has been seen to move:
+# the car and the dish between two pictures in a row, the saucer away from
+# where the first picture showed it by more than its own width, so both
+# places it stood change (about 3,700 pixels; standing still, its rims
+# still flash and the two cars inside the ring still move: under 1,000).
+# The car and the dish go back and forth, so one gap may find them where
+# they were; a later one does not.
+car=0 dish=0 saucer=0
+shots=1
+moved_on_map() {
+  sleep 0.5
+  shots=$((shots + 1))
+  shot "$work/map$shots.png"
+  local previous="$work/map$((shots - 1)).png" latest="$work/map$shots.png" changed
+  changed=$(changed_pixels "$previous" "$latest" 160x40+360+160)
+  [ "$changed" -gt "$car" ] && car=$changed
+  changed=$(changed_pixels "$previous" "$latest" 44x44+330+534)
+  [ "$changed" -gt "$dish" ] && dish=$changed
+  saucer=$(changed_pixels "$work/map1.png" "$latest" 190x190+318+70)
+  [ "$car" -gt 150 ] && [ "$dish" -gt 200 ] && [ "$saucer" -gt 1800 ]
+}
+wait_for moved_on_map || true
+echo "changed pixels over $shots pictures: car $car, dish $dish, saucer $saucer"
 [ "$car" -gt 150 ] || fail "the shuttling car did not move"
 [ "$dish" -gt 200 ] || fail "the dish did not move"
 [ "$saucer" -gt 1800 ] || fail "the saucer did not move"
 
 # "Fly" returns to the fly camera: the sky is back.
 xdotool mousemove --window "$window" 885 202 click 1
-sleep 1
-shot "$work/back.png"
-read -r r g b < <(mean_colour "$work/back.png" 50x20+140+10)
-[ "$b" -gt 200 ] && [ "$r" -gt 150 ] || fail "\"Fly\" did not bring back the fly view ($r $g $b)"
+sky_back() {
+  shot "$work/back.png"
+  read -r r g b < <(mean_colour "$work/back.png" 50x20+140+10)
+  [ "$b" -gt 200 ] && [ "$r" -gt 150 ]
+}
+wait_for sky_back || fail "\"Fly\" did not bring back the fly view ($r $g $b)"
 [ -z "$(alert_windows)" ] || fail "an alert opened"
 echo "PASS"

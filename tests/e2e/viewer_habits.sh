@@ -58,33 +58,48 @@ at=$(position)
 
 # F3: the figures box in the view's corner, and away again.
 shot "$work/no-figures.png"
-xdotool key F3
-sleep 1
-shot "$work/figures.png"
-xdotool key F3
-sleep 1
-shot "$work/figures-gone.png"
 before=$(overlay_pixels "$work/no-figures.png")
-shown=$(overlay_pixels "$work/figures.png")
-gone=$(overlay_pixels "$work/figures-gone.png")
+[ "$before" -lt 50 ] || fail "the figures box shows without F3 ($before pixels)"
+xdotool key F3
+figures_shown() {
+  shot "$work/figures.png"
+  shown=$(overlay_pixels "$work/figures.png")
+  [ "$shown" -gt 8000 ]
+}
+wait_for figures_shown || fail "F3 did not show the figures box ($shown pixels)"
+xdotool key F3
+figures_gone() {
+  shot "$work/figures-gone.png"
+  gone=$(overlay_pixels "$work/figures-gone.png")
+  [ "$gone" -lt 50 ]
+}
+wait_for figures_gone || fail "F3 again did not hide the figures box ($gone pixels)"
 echo "figures box background: $before pixels before F3, $shown with it, $gone after F3 again"
-[ "$before" -lt 50 ] && [ "$gone" -lt 50 ] || fail "the figures box shows without F3 ($before, $gone pixels)"
-[ "$shown" -gt 8000 ] || fail "F3 did not show the figures box ($shown pixels)"
 
 # The map: the wheel zooms it, Home brings back its first view.
 # shellcheck disable=SC2086
 xdotool mousemove --window "$window" $map_line click 1
-sleep 1.5
-shot "$work/map.png"
+# The map looks down on the ground: no sky at the top of the view.
+map_shown() {
+  shot "$work/map.png"
+  read -r r g b < <(mean_colour "$work/map.png" 50x20+140+10)
+  [ "$b" -lt 120 ] && [ "$g" -ge "$r" ]
+}
+wait_for map_shown || fail "the map's line did not show the map ($r $g $b)"
 wheel 4 4
-shot "$work/map-near.png"
+zoomed_in() {
+  shot "$work/map-near.png"
+  zoomed=$(changed_pixels "$work/map.png" "$work/map-near.png" "$view_area")
+  [ "$zoomed" -gt 150000 ]
+}
+wait_for zoomed_in || fail "the wheel did not zoom the map ($zoomed pixels changed)"
 xdotool key Home
-sleep 1
-shot "$work/map-home.png"
-zoomed=$(changed_pixels "$work/map.png" "$work/map-near.png" "$view_area")
-back=$(changed_pixels "$work/map.png" "$work/map-home.png" "$view_area")
+map_home() {
+  shot "$work/map-home.png"
+  back=$(changed_pixels "$work/map.png" "$work/map-home.png" "$view_area")
+  [ "$back" -lt 15000 ]
+}
+wait_for map_home || fail "Home did not bring the map back ($back pixels differ)"
 echo "map pixels changed: $zoomed after four turns of the wheel, $back after Home"
-[ "$zoomed" -gt 150000 ] || fail "the wheel did not zoom the map ($zoomed pixels changed)"
-[ "$back" -lt 15000 ] || fail "Home did not bring the map back ($back pixels differ)"
 [ -z "$(alert_windows)" ] || fail "an alert opened"
 echo "PASS"
