@@ -2,6 +2,7 @@
 
 #include "core/Platform.h"
 #include "core/PlexObject.h"
+#include "core/SimulationClock.h"
 
 #include <cstdio>
 
@@ -31,17 +32,17 @@ void warnStalled(const Behavior& behavior, uint32_t t) {
 } // namespace
 
 uint32_t stepBehavior(Behavior& behavior, uint32_t t) {
-    if (behavior.lastTime >= t) return 0;
+    if (!timeIsAfter(t, behavior.lastTime)) return 0;
     const uint32_t gap = t - behavior.lastTime;
     const uint32_t budget = gap < maxStepCalls - stepCallsBeyondGap ? gap + stepCallsBeyondGap : maxStepCalls;
     uint32_t calls = 0;
     int stalledCalls = 0;
-    while (behavior.lastTime < t && calls < budget) {
+    while (timeIsAfter(t, behavior.lastTime) && calls < budget) {
         const uint32_t before = behavior.lastTime;
         behavior.simulateTo(t);
         ++calls;
         // Only a step forward counts as moving; a step back or none does not.
-        if (behavior.lastTime > before) {
+        if (timeIsAfter(behavior.lastTime, before)) {
             stalledCalls = 0;
         } else if (++stalledCalls >= stalledCallLimit) {
             warnStalled(behavior, t);

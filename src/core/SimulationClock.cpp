@@ -14,9 +14,12 @@ uint32_t simulationDelta(double speedup, uint32_t elapsed, double& carried) {
     // forgiven so such a millisecond is not a whole step late.
     double whole = std::floor(total + 1e-6);
     if (whole < 0.0) whole = 0.0;
+    if (whole > static_cast<double>(mostSimulatedStep)) {
+        carried = 0.0;
+        return mostSimulatedStep;
+    }
     carried = total - whole;
-    // Only the low 32 bits count, as the clock wraps.
-    return static_cast<uint32_t>(static_cast<uint64_t>(whole));
+    return static_cast<uint32_t>(whole);
 }
 
 uint32_t SimulationClock::advance(uint32_t realNow, double speedup, const std::vector<PlexObject*>& world) {

@@ -8,10 +8,22 @@
 
 class PlexObject;
 
+// Simulated times wrap after 2^32 milliseconds (49.7 days at speed-up 1,
+// 16.6 at speed-up 3): a time is after another when their difference, read
+// as a signed number, is positive. Times are never compared with < itself,
+// which fails across the wrap.
+inline bool timeIsAfter(uint32_t time, uint32_t other) { return static_cast<int32_t>(time - other) > 0; }
+
+// The most the clock moves in one step, about 12 days: after a longer
+// pause the rest is not simulated. A behaviour that fell half the clock's
+// range behind would seem to be ahead of it and wait for it.
+const uint32_t mostSimulatedStep = 1u << 30;
+
 // How far the simulated clock moves for elapsed real milliseconds at a
-// speed-up, whole milliseconds only. carried holds the fraction of a
-// millisecond left over from the previous step and receives the new one, so
-// small speed-ups at short frame gaps still move the clock on average.
+// speed-up, whole milliseconds only, at most mostSimulatedStep. carried
+// holds the fraction of a millisecond left over from the previous step and
+// receives the new one, so small speed-ups at short frame gaps still move
+// the clock on average.
 uint32_t simulationDelta(double speedup, uint32_t elapsed, double& carried);
 
 class SimulationClock {

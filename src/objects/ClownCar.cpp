@@ -270,9 +270,18 @@ void ClownCar::ridePlacement(Mat4& out) {
 Spin::Spin(PlexObject* owner, float rate) : Behavior(owner), rate(rate) {}
 
 void Spin::simulateTo(uint32_t timeMs) {
+    if (!started) {
+        unwrappedTime = lastTime;
+        started = true;
+    }
+    unwrappedTime += static_cast<int32_t>(timeMs - lastTime);
+    // In double precision and within one turn: as a float, a time of days
+    // has steps of hundreds of milliseconds.
+    const double fullTurn = 360.0 * radiansPerDegree;
+    const double heading = std::fmod(static_cast<double>(rate) * static_cast<double>(unwrappedTime), fullTurn);
     Mat4& m = owner->transform;
     const float x = m[12], y = m[13], z = m[14];
-    rotMatrix(m, 'Y', rate * static_cast<float>(timeMs));
+    rotMatrix(m, 'Y', static_cast<float>(heading));
     m[12] = x;
     m[13] = y;
     m[14] = z;

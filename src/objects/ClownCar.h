@@ -70,11 +70,19 @@ public:
 };
 
 // Turns its owner about the vertical axis at a fixed rate, the heading
-// taken from the absolute simulated time.
+// taken from the absolute simulated time: rate times the time, counted on
+// past the clock's wrap so the car turns on smoothly there.
 class Spin : public Behavior {
 public:
     float rate; // radians per simulated millisecond
 
     Spin(PlexObject* owner, float rate);
     void simulateTo(uint32_t timeMs) override;
+
+private:
+    // The simulated time with the wraps the clock made since the first step
+    // added back; it starts from lastTime then, so a car made while the
+    // clock runs faces as one made before it.
+    int64_t unwrappedTime = 0;
+    bool started = false;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,18 @@ public:
     explicit Stopping(PlexObject* owner) : Behavior(owner) {}
     void simulateTo(uint32_t t) override {
         if (!stopped) lastTime = t;
+    }
+};
+
+// Moves a fixed step per call for a number of calls, then stands still.
+class StepsThenStands : public Behavior {
+public:
+    uint32_t step, callsLeft;
+    StepsThenStands(PlexObject* owner, uint32_t step, uint32_t calls) : Behavior(owner), step(step), callsLeft(calls) {}
+    void simulateTo(uint32_t) override {
+        if (callsLeft == 0) return;
+        --callsLeft;
+        lastTime += step;
     }
 };
 
@@ -134,6 +147,54 @@ TEST_F(StepBudget, WarningsComeAtMostOnceAnInterval) {
     EXPECT_EQ(lines[1], "Warning! stuck behavior! NoName-1 is " + std::to_string((framesPerInterval + 1) * 16) +
                             " ms behind (" + std::to_string(framesPerInterval - 1) + " more since the last warning)\n");
     EXPECT_NE(lines[2].find("more since the last warning"), std::string::npos);
+}
+
+// The clock wraps after 2^32 ms. Each row steps a behaviour over a stretch
+// of simulated time twice: far from the wrap, and starting so far before it
+// that the stretch crosses it. Both make the same calls, end the same way
+// and print the same, the cap and the stuck rule included.
+TEST_F(StepBudget, SteppingIsTheSameAcrossTheClocksWrap) {
+    const uint32_t farFromTheWrap = 1000000;
+    const struct {
+        const char* what;
+        uint32_t step;      // per call
+        uint32_t moving;    // calls before it stands still; 0 never stands
+        int64_t gap;        // from its time to the clock's
+        uint32_t calls;
+        int64_t ends;       // its time afterwards, from where it started
+        int warnings;
+    } rows[] = {
+        {"a saucer's steps", 25, 0, 1000, 40, 1000, 0},
+        {"a sweep's steps, past the time", 31, 0, 100, 4, 124, 0},
+        {"steps of a millisecond", 1, 0, 250, 250, 250, 0},
+        {"one call to the time", 0, 0, 48, 1, 48, 0},
+        {"a gap over the cap", 1, 0, (int64_t{1} << 20) + 5000, 1u << 20, int64_t{1} << 20, 0},
+        {"stuck after three steps", 16, 3, 1000, 13, 48, 1},
+        {"stuck after one step", 16, 1, 1000, 11, 16, 1},
+        {"the clock behind it", 25, 0, -30, 0, 0, 0},
+        {"the clock at its time", 25, 0, 0, 0, 0, 0},
+    };
+    for (const auto& row : rows) {
+        // Far from the wrap, then with the middle of the stretch on it.
+        for (const uint32_t start : {farFromTheWrap, static_cast<uint32_t>(-(row.gap / 2))}) {
+            const std::string where = std::string(row.what) + (start == farFromTheWrap ? "" : ", across the wrap");
+            forgetStuckWarnings();
+            int counter = 1;
+            PlexObject owner("NoName", counter);
+            Behavior* behavior;
+            if (row.step == 0)
+                behavior = &attach<Behavior>(&owner);
+            else
+                behavior = &attach<StepsThenStands>(&owner, row.step, row.moving ? row.moving : 0xFFFFFFFFu);
+            behavior->lastTime = start;
+            uint32_t calls = 0;
+            const std::string printed =
+                captureStdout([&] { calls = stepBehavior(*behavior, start + static_cast<uint32_t>(row.gap)); });
+            EXPECT_EQ(calls, row.calls) << where;
+            EXPECT_EQ(static_cast<int32_t>(behavior->lastTime - start), row.ends) << where;
+            EXPECT_EQ(countWarnings(printed), row.warnings) << where << "\n" << printed;
+        }
+    }
 }
 
 } // namespace

@@ -33,7 +33,8 @@ TEST(SimulationDelta, WholeMillisecondsWithTheFractionCarried) {
         {0.25, 2, 0.0, 0, 0.5},    // half a millisecond is kept...
         {0.25, 2, 0.5, 1, 0.0},    // ...and makes a whole one with the next half
         {1.5, 3, 0.75, 5, 0.25},
-        {3.0, 0xFFFFFFFFu, 0.0, 0xFFFFFFFDu, 0.0}, // after a very long pause: the low 32 bits
+        {3.0, 0xFFFFFFFFu, 0.5, mostSimulatedStep, 0.0}, // after a very long pause: about 12 days at most
+        {1.0, mostSimulatedStep, 0.0, mostSimulatedStep, 0.0},
     };
     for (const auto& c : cases) {
         double carried = c.carriedIn;
@@ -103,6 +104,8 @@ TEST(SimulationClock, StepsTheWorldOnlyWhenTheClockMoves) {
     }
 }
 
+// Either clock may wrap: the step is the difference all the same, and the
+// world is stepped across the wrap to the new time.
 TEST(SimulationClock, BothClocksWrap) {
     int counter = 1;
     PlexObject mover("NoName", counter);
@@ -112,9 +115,16 @@ TEST(SimulationClock, BothClocksWrap) {
         uint32_t lastReal, realNow;
         double speedup;
         uint32_t simulatedBefore, simulatedAfter;
+        size_t steps;
     } cases[] = {
-        {0xFFFFFFF0u, 0x10u, 1.0, 0xFFFFFFF0u, 0x10u},  // the real clock wrapped: 32 ms passed
-        {0, 0xFFFFFFFFu, 3.0, 0, 0xFFFFFFFDu},          // a very long pause keeps the low 32 bits
+        {0xFFFFFFF0u, 0x10u, 1.0, 0xFFFFFFF0u, 0x10u, 1}, // both wrapped: 32 ms passed
+        {1000, 1016, 1.0, 0xFFFFFFF8u, 8, 1},               // the simulated clock wrapped
+        {1000, 1016, 3.0, 0xFFFFFFD0u, 0, 1},               // exactly to 0
+        {1000, 1016, 0.0, 0xFFFFFFF8u, 0xFFFFFFF8u, 0},     // standing still just before it
+        // A pause of many days moves the clock about 12 days, not round to
+        // just short of where it was, which the world would take for a
+        // step back.
+        {0, 0xFFFFFFFFu, 3.0, 0, mostSimulatedStep, 1},
     };
     for (const auto& c : cases) {
         SimulationClock clock(c.lastReal);
@@ -123,8 +133,10 @@ TEST(SimulationClock, BothClocksWrap) {
         moving.times.clear();
         clock.advance(c.realNow, c.speedup, world);
         EXPECT_EQ(clock.simulatedTime, c.simulatedAfter) << c.lastReal << " to " << c.realNow;
-        EXPECT_EQ(moving.times.size(), c.simulatedAfter > c.simulatedBefore ? 1u : 0u)
-            << "a behaviour ahead of a wrapped clock waits for it";
+        ASSERT_EQ(moving.times.size(), c.steps) << c.simulatedBefore << " to " << c.simulatedAfter;
+        if (c.steps > 0) {
+            EXPECT_EQ(moving.lastTime, c.simulatedAfter) << "not stepped across the wrap";
+        }
     }
 }
 

@@ -237,12 +237,14 @@ TEST(Spin, HeadingComesFromTheAbsoluteTime) {
         PlexObject* car = objectAt(0, 5, 20);
         Spin spin(car, 0.005f);
         spin.simulateTo(row.time);
-        const float a = 0.005f * static_cast<float>(row.time);
-        EXPECT_NEAR(a, row.angle, 1e-4f);
-        EXPECT_FLOAT_EQ(car->transform[0], std::cos(a)) << row.time;
-        EXPECT_FLOAT_EQ(car->transform[8], std::sin(a)) << row.time;
-        EXPECT_FLOAT_EQ(car->transform[2], -std::sin(a)) << row.time;
-        EXPECT_FLOAT_EQ(car->transform[10], std::cos(a)) << row.time;
+        // The rate as the car holds it, times the time, worked out exactly;
+        // the matrix holds it to a float's precision within one turn.
+        const double a = static_cast<double>(0.005f) * row.time;
+        EXPECT_NEAR(a, row.angle, 1e-4);
+        EXPECT_NEAR(car->transform[0], std::cos(a), 1e-6) << row.time;
+        EXPECT_NEAR(car->transform[8], std::sin(a), 1e-6) << row.time;
+        EXPECT_NEAR(car->transform[2], -std::sin(a), 1e-6) << row.time;
+        EXPECT_NEAR(car->transform[10], std::cos(a), 1e-6) << row.time;
         EXPECT_EQ(car->transform[12], 0.0f);
         EXPECT_EQ(car->transform[13], 5.0f);
         EXPECT_EQ(car->transform[14], 20.0f);
