@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The files the desktop reads, as installed: the desktop entry passes
 # desktop-file-validate without a word, the AppStream metainfo passes
-# appstreamcli with no error and no warning, and its newest release is the
-# program's version. Each validator runs when it is installed (scripts/setup
+# appstreamcli with no error and no warning, names the MIT licence, and its
+# newest release is the program's version. Each validator runs when it is installed (scripts/setup
 # installs both).
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -36,6 +36,10 @@ if command -v appstreamcli > /dev/null; then
 else
   echo "appstreamcli is not installed: the metainfo is not checked"
 fi
+
+# The program's licence: MIT.
+license=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "${metainfo[0]}")
+[ "$license" = MIT ] || fail "the metainfo's project licence is '$license', not MIT"
 
 # The newest release is the first listed; it is the version the program says.
 release=$(grep -o '<release version="[^"]*"' "${metainfo[0]}" | head -n 1 | cut -d'"' -f2)

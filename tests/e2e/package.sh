@@ -2,10 +2,12 @@
 # The Debian package: cpack makes it, its dependencies come from the
 # shared-library tool (versioned, and naming the toolkit's and GL's
 # libraries), it holds exactly what "cmake --install" puts under /usr, and
-# the program unpacked from it finds every texture and shader; lintian,
-# where installed, finds no error and no warning in it.
+# the program unpacked from it finds every texture and shader; its
+# copyright file carries LICENSE's MIT licence; lintian, where installed,
+# finds no error and no warning in it.
 set -euo pipefail
 build=$1
+source_dir=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 work=$(mktemp -d)
@@ -42,6 +44,23 @@ diff "$work/installed.txt" "$work/packaged.txt" > "$work/diff.txt" || fail "pack
 for file in man/man1/plexton.1.gz doc/plexton/copyright doc/plexton/changelog.gz; do
   grep -qx "./usr/share/$file" "$work/packaged.txt" || fail "the package has no /usr/share/$file"
 done
+
+# The package's copyright file licenses every file under the MIT licence
+# (Debian calls it Expat), word for word as LICENSE does, to the Plexton
+# developers.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/plexton/copyright)
+grep -qx "Files: \*" <<< "$copyright" || fail "the copyright file does not cover every file"
+grep -qx "License: Expat" <<< "$copyright" || fail "the copyright file names no Expat licence: $copyright"
+grep -qx "Copyright: [0-9-]* The Plexton developers" <<< "$copyright" || fail "the copyright is not the Plexton developers'"
+! grep -qi "all-rights-reserved" <<< "$copyright" || fail "the copyright file still reserves all rights"
+grep -qx "Copyright (c) [0-9-]* The Plexton developers" "$source_dir/LICENSE" || fail "LICENSE names no copyright holder"
+# The licence's words, without the layout of either file: the copyright
+# file's text is the paragraph after its last "License: Expat".
+words() { tr -s ' \n' '  ' | sed 's/ \. / /g; s/^ *//; s/ *$//'; }
+licensed=$(awk '/^License: Expat$/ { text = ""; next } { text = text $0 "\n" } END { printf "%s", text }' <<< "$copyright" | words)
+licence=$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE" | words)
+[ -n "$licence" ] && [ "$licensed" = "$licence" ] ||
+  fail "the copyright file's Expat text is not LICENSE's: $licensed"
 
 # Unpacked anywhere, the launcher starts the program from its data folder.
 dpkg-deb -x "$deb" "$work/unpacked"
