@@ -77,9 +77,16 @@ last_camera_position() {
   grep -o 'pos of camera: {[^}]*}' "$1" | tail -n 1 | sed 's/.*{\(.*\)}/\1/'
 }
 
-# last_camera_z LOG: the z of the last printed camera position.
-last_camera_z() {
-  last_camera_position "$1" | cut -d, -f3
+# camera_position LOG: a middle drag, then the position the fly camera
+# printed for it, "x,y,z", once the program has printed it (a busy program
+# may take a while); false if it never does.
+camera_position() {
+  local log=$1 printed
+  printed=$(grep -c 'pos of camera' "$log" || true)
+  middle_drag
+  position_printed() { [ "$(grep -c 'pos of camera' "$log" || true)" -gt "$printed" ]; }
+  wait_for position_printed || return 1
+  last_camera_position "$log"
 }
 
 # fly_with_space LOG: holds Space until a middle drag shows the eye has
@@ -89,21 +96,18 @@ last_camera_z() {
 # the camera's own tests; false if the eye never moved or never stood.
 fly_with_space() {
   local log=$1 result=0
-  middle_drag
-  flown_from=$(last_camera_position "$log")
+  flown_from=$(camera_position "$log") || return 1
   xdotool keydown space
   eye_left() {
-    middle_drag
-    [ "$(last_camera_position "$log")" != "$flown_from" ]
+    local now
+    now=$(camera_position "$log") && [ "$now" != "$flown_from" ]
   }
   wait_for eye_left || result=1
   xdotool keyup space
   flown_to=""
   eye_stands() {
     local before=$flown_to
-    middle_drag
-    flown_to=$(last_camera_position "$log")
-    [ "$flown_to" = "$before" ]
+    flown_to=$(camera_position "$log") && [ "$flown_to" = "$before" ]
   }
   wait_for eye_stands || result=1
   return $result

@@ -13,10 +13,8 @@ use_work_folder
 start_plexton "$log"
 [ "$(xdotool getwindowname "$window")" = "Plexton!" ] || fail "window title"
 
-middle_drag
-start_z=$(last_camera_z "$log")
-[ "$start_z" = "0.000000" ] || fail "the eye should start at z 0, printed: $(grep 'pos of camera' "$log")"
-grep -q 'pos of camera: {0.000000,10.000000,0.000000}' "$log" || fail "start position line"
+start_at=$(camera_position "$log") || fail "a middle drag printed no position"
+[ "$start_at" = "0.000000,10.000000,0.000000" ] || fail "the eye should start at 0,10,0, printed: $start_at"
 
 fly_with_space "$log" || fail "holding Space did not fly the eye, or it flew on after Space was let go"
 echo "holding Space flew the eye from $flown_from to $flown_to"

@@ -23,13 +23,11 @@ hold_space() {
   middle_drag
   middle_drag
   xdotool keyup space
-  middle_drag
-  last_camera_z "$log"
+  camera_position "$log" | cut -d, -f3
 }
 
 start_plexton "$log"
-middle_drag
-[ "$(last_camera_z "$log")" = "0.000000" ] || fail "the eye should start at z 0"
+[ "$(camera_position "$log" | cut -d, -f3)" = "0.000000" ] || fail "the eye should start at z 0"
 
 # Another client takes the focus; the pointer stays over the view.
 "$build/tests/hold_focus" > "$holder_out" &
@@ -40,7 +38,7 @@ holder_window=$(head -n 1 "$holder_out")
 [ -n "$holder_window" ] || fail "the focus holder did not start"
 [ "$(xdotool getwindowfocus)" = "$((holder_window))" ] || fail "the holder does not have the focus"
 xdotool mousemove --window "$window" 300 300
-z=$(hold_space)
+z=$(hold_space) || fail "a middle drag printed no position"
 [ "$z" = "0.000000" ] || fail "Space flew the camera while another window had the focus (z $z)"
 echo "with the focus elsewhere: z $z"
 
@@ -50,8 +48,7 @@ wait "$holder" 2>/dev/null || true
 holder=""
 xdotool mousemove 1270 1010
 xdotool keydown space; sleep 1; xdotool keyup space; sleep 0.3
-middle_drag
-z=$(last_camera_z "$log")
+z=$(camera_position "$log" | cut -d, -f3) || fail "a middle drag printed no position"
 [ "$z" = "0.000000" ] || fail "Space flew the camera with the pointer outside the window (z $z)"
 echo "with the pointer elsewhere: z $z"
 

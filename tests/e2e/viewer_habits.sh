@@ -14,8 +14,7 @@ view_area=760x605+5+5
 
 # position: the fly camera's position as the middle drag prints it.
 position() {
-  middle_drag
-  grep -o 'pos of camera: {[^}]*}' "$log" | tail -n 1 | sed 's/.*{\(.*\)}/\1/'
+  camera_position "$log"
 }
 # wheel BUTTON COUNT: turns of the wheel over the view (4 away from the user, 5 towards).
 wheel() {
