@@ -2,16 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
-
-namespace {
-
-// A frame that comes this many periods after the one before follows a pause
-// (nothing moved, the window was hidden): the pause is no frame's cost.
-const double pauseInPeriods = 2.5;
-
-} // namespace
 
 FramePacer::FramePacer(int samples, bool fixed, double displayRate)
     : most(std::max(samples, 0)), fixed(fixed), display(std::max(displayRate, slowestRate)), current(most),
@@ -19,13 +12,16 @@ FramePacer::FramePacer(int samples, bool fixed, double displayRate)
 
 void FramePacer::restartMeasurement() {
     haveLast = false;
-    windowFrames = 0;
+    measuredCpu = measuredReal = 0.0;
+    measuredFrames = 0;
 }
+
+void FramePacer::paused() { haveLast = false; }
 
 void FramePacer::fixSamples(int samples) {
     most = current = std::max(samples, 0);
     fixed = true;
-    cost[0] = cost[1] = samplesRatio = 0.0;
+    cost[0] = cost[1] = samplesRatio = slowestRateCores = 0.0;
     measuredBefore = false;
     rate = display;
     restartMeasurement();
@@ -53,7 +49,7 @@ void FramePacer::fixShadows() {
 void FramePacer::chooseShadows() {
     shadowsChosen = true;
     shadowsOn = true;
-    shadowsCost[0] = shadowsCost[1] = shadowsRatio = 0.0;
+    shadowsCost[0] = shadowsCost[1] = shadowsRatio = slowestRateCores = 0.0;
     measuredBefore = false;
     rate = display;
     restartMeasurement();
@@ -68,23 +64,19 @@ void FramePacer::startWithoutShadows(double shadowsCostRatio) {
 }
 
 void FramePacer::frameDrawn(double cpuMilliseconds, double realMilliseconds) {
-    const bool afterPause = haveLast && realMilliseconds - lastReal > pauseInPeriods * 1000.0 / rate;
-    if (!haveLast || afterPause) {
-        // The first frame of a measurement: its cost lies before it.
-        haveLast = true;
-        windowCpu = cpuMilliseconds;
-        windowStart = realMilliseconds;
-        windowFrames = 0;
-    } else {
-        ++windowFrames;
+    // The first frame, or the first after a pause: its cost lies before it.
+    if (haveLast) {
+        measuredCpu += cpuMilliseconds - lastCpu;
+        measuredReal += realMilliseconds - lastReal;
+        ++measuredFrames;
     }
+    haveLast = true;
     lastCpu = cpuMilliseconds;
     lastReal = realMilliseconds;
-    if (windowFrames > 0 && realMilliseconds - windowStart >= measureMilliseconds) {
-        const double costPerFrame = (cpuMilliseconds - windowCpu) / windowFrames;
-        windowCpu = cpuMilliseconds;
-        windowStart = realMilliseconds;
-        windowFrames = 0;
+    if (measuredFrames > 0 && measuredReal >= measureMilliseconds) {
+        const double costPerFrame = measuredCpu / measuredFrames;
+        measuredCpu = measuredReal = 0.0;
+        measuredFrames = 0;
         choose(costPerFrame, realMilliseconds);
     }
 }
@@ -117,6 +109,7 @@ void FramePacer::choose(double costPerFrame, double now) {
         return std::min(display, std::max(slowestRate, affordable));
     };
     rate = pacedFor(costPerFrame);
+    slowestRateCores = costPerFrame * slowestRate > budget ? costPerFrame * slowestRate / 1000.0 : 0.0;
 
     // What no longer fits goes, the samples first: they stay only at the
     // display's rate, the shadows as long as frames with them fit at the
@@ -158,6 +151,13 @@ bool softwareRenderer(const char* renderer) {
     for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
         if (std::strstr(renderer, name)) return true;
     return false;
+}
+
+void describeSlowestRateNeed(double cores, char* text, size_t size) {
+    if (size == 0) return;
+    // One decimal, as printed: "1.0 core", "1.1 cores".
+    const bool one = cores < 1.05;
+    std::snprintf(text, size, "%.0f a second needs %.1f %s", FramePacer::slowestRate, cores, one ? "core" : "cores");
 }
 
 double processCpuMilliseconds() {

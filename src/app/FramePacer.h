@@ -9,9 +9,17 @@
 // budget allows. On a graphics card a frame costs the processor little, and
 // the view keeps both at the display's rate.
 //
+// A frame longer than the pace is a slow frame, measured like any other;
+// only a pause (a step that asked for no frame: nothing moved, the window
+// hidden) is left out of the measurement, and the view says when one came.
+// Where no pace keeps both 30 frames a second and the budget, the frames
+// keep 30 a second and the pacer says what that needs.
+//
 // The pacer reads no clock of its own: the view hands it the process's CPU
 // time and the real time after every frame, so tests can drive it by hand.
 #pragma once
+
+#include <cstddef>
 
 class FramePacer {
 public:
@@ -35,6 +43,9 @@ public:
     // After each frame drawn at the pace: the process's CPU milliseconds and
     // the real milliseconds, both read just then.
     void frameDrawn(double cpuMilliseconds, double realMilliseconds);
+    // A paced step asked for no frame: the time from the last frame to the
+    // next is a pause, no frame's cost.
+    void paused();
 
     int samples() const { return current; }
     double framesPerSecond() const { return rate; }
@@ -45,6 +56,9 @@ public:
     double costWithoutSamples() const { return cost[0]; }
     bool samplesFixed() const { return fixed; }
     double displayRate() const { return display; }
+    // Cores that frames at 30 a second take, from the last measurement,
+    // when that is beyond the budget (no choice keeps both); 0 otherwise.
+    double coresNeededAtSlowestRate() const { return slowestRateCores; }
 
     // The user fixes the samples, or hands the choice back.
     void fixSamples(int samples);
@@ -82,10 +96,12 @@ private:
     // Cost with over cost without, from two measurements taken one right
     // after the other that differ in that alone; 0 while unknown.
     double samplesRatio = 0.0, shadowsRatio = 0.0;
-    // The measurement under way.
-    double windowCpu = -1.0, windowStart = 0.0, lastCpu = 0.0, lastReal = 0.0;
-    int windowFrames = 0;
+    // The measurement under way: CPU and real time from one frame to the
+    // next, added up over the frames that followed a frame, not a pause.
+    double measuredCpu = 0.0, measuredReal = 0.0, lastCpu = 0.0, lastReal = 0.0;
+    int measuredFrames = 0;
     bool haveLast = false;
+    double slowestRateCores = 0.0;
     // What the last finished measurement was taken with, for the ratios.
     bool measuredBefore = false, lastWithSamples = false, lastWithShadows = false;
     double lastMeasuredCost = 0.0;
@@ -105,6 +121,11 @@ bool softwareRenderer(const char* renderer);
 // of frames without them.
 constexpr double softwareSamplesCost = 2.5;
 constexpr double softwareShadowsCost = 2.5;
+
+// What frames at 30 a second need, when beyond the budget, as F3 and the
+// bench say it: "30 a second needs 0.9 core". Written into text (never more
+// than size bytes, always ended); no allocation.
+void describeSlowestRateNeed(double cores, char* text, size_t size);
 
 // The clocks the view hands the pacer: CPU time of every thread of the
 // process (the renderer's too), and monotonic real time, in milliseconds.

@@ -1,5 +1,7 @@
 #include "app/FrameStats.h"
 
+#include "app/FramePacer.h"
+
 #include <cstdio>
 
 bool FrameStats::frameDrawn(uint32_t now) {
@@ -35,7 +37,12 @@ void formatViewFigures(const ViewFigures& figures, char* text, size_t size) {
         std::snprintf(choiceLine, sizeof choiceLine, "\npace %.0f a second, samples %d (%s), shadows %s (%s)",
                       figures.pace, figures.samples, figures.samplesChosen ? "chosen" : "fixed",
                       figures.shadows ? "on" : "off", figures.shadowsChosen ? "chosen" : "fixed");
-    std::snprintf(text, size, "%s\nhour %d, simulated time %u:%02u:%02u.%u\nobjects drawn %d, skipped %d%s", frameLine,
+    char needLine[64] = "";
+    if (figures.pace > 0.0 && figures.coresNeeded > 0.0) {
+        std::snprintf(needLine, sizeof needLine, "\n");
+        describeSlowestRateNeed(figures.coresNeeded, needLine + 1, sizeof needLine - 1);
+    }
+    std::snprintf(text, size, "%s\nhour %d, simulated time %u:%02u:%02u.%u\nobjects drawn %d, skipped %d%s%s", frameLine,
                   figures.hour, tenths / 36000u, tenths / 600u % 60u, tenths / 10u % 60u, tenths % 10u,
-                  figures.objectsDrawn, figures.objectsSkipped, choiceLine);
+                  figures.objectsDrawn, figures.objectsSkipped, choiceLine, needLine);
 }

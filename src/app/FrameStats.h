@@ -35,12 +35,16 @@ struct ViewFigures {
     int hour;
     uint32_t simulatedMilliseconds;
     int objectsDrawn, objectsSkipped;
-    // What the view chose to keep within its budget; no line for it while
-    // the pace is 0 (unknown).
+    // What the view chose to keep within its budget: the pace is the frames
+    // drawn a second; no line for it while the pace is 0 (unknown).
     double pace = 0.0;
     int samples = 0;
     bool samplesChosen = false;
     bool shadows = false, shadowsChosen = false;
+    // Cores that 30 frames a second take, where that is beyond the budget
+    // and the frames keep 30 a second all the same; 0: a line of its own
+    // only when not.
+    double coresNeeded = 0.0;
 };
 
 // The overlay's lines, one per line feed, written into text (never more

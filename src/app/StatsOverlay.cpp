@@ -17,7 +17,12 @@ namespace {
 const int fontSize = 12;
 const int rowHeight = 16;
 const int margin = 6;
-const int lineCount = 4;
+
+int lineCount(const char* text) {
+    int count = 1;
+    for (const char* c = text; *c; ++c) count += *c == '\n' ? 1 : 0;
+    return count;
+}
 
 } // namespace
 
@@ -51,7 +56,7 @@ void StatsOverlay::place() {
     // Wide enough for long figures, so the box does not change size with them.
     fl_font(FL_HELVETICA, fontSize);
     const int width = std::min(view->w() - 20, static_cast<int>(fl_width("pace 000 a second, samples 00 (chosen), shadows off (chosen)")) + 2 * margin);
-    box->resize(view->x() + 10, view->y() + 10, std::max(width, 10), lineCount * rowHeight + 2 * margin);
+    box->resize(view->x() + 10, view->y() + 10, std::max(width, 10), lineCount(lines) * rowHeight + 2 * margin);
 }
 
 void StatsOverlay::toggle() {
@@ -75,8 +80,12 @@ void StatsOverlay::toggle() {
 bool StatsOverlay::shown() const { return box && box->visible(); }
 
 void StatsOverlay::update(const ViewFigures& figures) {
+    const int linesBefore = lineCount(lines);
     formatViewFigures(figures, lines, sizeof lines);
-    if (shown()) box->redraw();
+    if (!shown()) return;
+    // The line of what 30 frames a second need comes and goes.
+    if (lineCount(lines) != linesBefore) place();
+    box->redraw();
 }
 
 void frameFinished(TownViewWidget& view, const DrawContext& context, uint32_t now) {
@@ -90,10 +99,11 @@ void frameFinished(TownViewWidget& view, const DrawContext& context, uint32_t no
                               view.clock.simulatedTime,
                               context.objectsDrawn,
                               context.objectsSkipped,
-                              pacer.framesPerSecond(),
+                              view.frameStats.framesPerSecond(),
                               pacer.samples(),
                               !pacer.samplesFixed(),
                               view.shadows.enabled && pacer.shadows(),
-                              !pacer.shadowsFixed()};
+                              !pacer.shadowsFixed(),
+                              pacer.coresNeededAtSlowestRate()};
     view.panel->stats->update(figures);
 }

@@ -1,6 +1,8 @@
 // F3: a small box in the view's upper left corner with the figures of the
 // running program (frame time and frames a second over half a second, the
-// hour and the simulated time, objects drawn and skipped). Like the other
+// hour and the simulated time, objects drawn and skipped, the pace drawn and
+// what the view chose, and what 30 frames a second need where that is beyond
+// the budget). Like the other
 // notes it is a subwindow above the view, so screenshots never contain it;
 // its text is written only when the figures change, twice a second.
 #pragma once

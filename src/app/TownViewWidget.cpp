@@ -184,8 +184,10 @@ void TownViewWidget::advanceClock() {
     if (visible_r() && (!unseenLoaded || !sameFrame(frameKey(), shownFrame))) {
         damage(redrawDamage);
         stillSteps = 0;
-    } else if (stillSteps < stepsBeforeResting) {
-        ++stillSteps;
+    } else {
+        // No frame asked for: until the next, the pacer measures nothing.
+        pacer.paused();
+        if (stillSteps < stepsBeforeResting) ++stillSteps;
     }
 }
 

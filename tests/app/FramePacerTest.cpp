@@ -26,15 +26,17 @@ struct PacedFrames {
     double stretchCpu = 0.0, stretchReal = 0.0;
 };
 
-// Draws frames at the pacer's pace for a stretch of real time.
-void runFor(FramePacer& pacer, PacedFrames& run, double milliseconds, const CostOf& costOf) {
+// Draws frames at the pacer's pace for a stretch of real time; frames that
+// take longer than the pace's period (frameWall real milliseconds) come one
+// right after the other.
+void runFor(FramePacer& pacer, PacedFrames& run, double milliseconds, const CostOf& costOf, double frameWall = 0.0) {
     const double end = run.real + milliseconds;
     run.stretchCpu = run.stretchReal = 0.0;
     while (run.real < end) {
         const int before = pacer.samples();
         const bool shadowsBefore = pacer.shadows();
         const double spent = costOf(pacer, run.real);
-        const double period = 1000.0 / pacer.framesPerSecond();
+        const double period = std::max(1000.0 / pacer.framesPerSecond(), frameWall);
         run.cpu += spent;
         run.real += period;
         run.stretchCpu += spent;
@@ -121,18 +123,83 @@ TEST(FramePacer, SamplesComeBackOnlyWhenTheyFitWithRoomToSpare) {
     EXPECT_EQ(steadyRun.switches, 1);
 }
 
-TEST(FramePacer, APauseBetweenFramesIsNoFramesCost) {
-    // Frames that cost 4 ms, then two seconds with no frame (nothing moved)
-    // in which the process still spent 40 ms waking up now and then.
-    FramePacer pacer(4, false);
-    PacedFrames run;
-    runFor(pacer, run, 2000.0, steady({6.0, 4.0}));
-    ASSERT_EQ(pacer.samples(), 4);
-    run.real += 2000.0;
-    run.cpu += 40.0;
-    runFor(pacer, run, 2000.0, steady({6.0, 4.0}));
-    EXPECT_EQ(pacer.samples(), 4);
-    EXPECT_DOUBLE_EQ(pacer.costWithSamples(), 6.0);
+TEST(FramePacer, APauseTheViewToldOfIsNoFramesCost) {
+    // Frames that cost 6 ms, then two seconds with no frame in which the
+    // process still spent 40 ms waking up now and then. Told of the pause
+    // (the view's steps asked for no frame: nothing moved, the window was
+    // hidden), the pacer leaves it out; untold, it was one slow frame, and
+    // its cost is measured with the others.
+    for (const bool told : {true, false}) {
+        FramePacer pacer(4, false);
+        PacedFrames run;
+        runFor(pacer, run, 2000.0, steady({6.0, 4.0}));
+        ASSERT_EQ(pacer.samples(), 4);
+        if (told) pacer.paused();
+        run.real += 2000.0;
+        run.cpu += 40.0;
+        pacer.frameDrawn(run.cpu, run.real);
+        if (told) {
+            // The measurement goes on over the frames on either side.
+            EXPECT_DOUBLE_EQ(pacer.costWithSamples(), 6.0);
+            runFor(pacer, run, 600.0, steady({6.0, 4.0}));
+            EXPECT_DOUBLE_EQ(pacer.costWithSamples(), 6.0);
+        } else {
+            EXPECT_GT(pacer.costWithSamples(), 6.0);
+        }
+    }
+}
+
+TEST(FramePacer, SlowFramesAreMeasuredAndChosenFrom) {
+    // Frames that take longer than the pace, one right after the other, up
+    // to five periods at 60 a second: each is measured, the samples and
+    // shadows go, and where frames at 30 a second are beyond the budget they
+    // still come at 30 a second (or as fast as they can), saying what that needs.
+    const struct {
+        const char* view;
+        ShadedCost cost; // CPU milliseconds a frame
+        double frameWall; // real milliseconds a frame
+        double rate;
+        double coresNeeded;
+    } table[] = {
+        // The city on the software renderer with every thread: beyond two cores at 30 a second.
+        {"a city", {77.0, 230.0, 300.0}, 45.0, 30.0, 2.31},
+        {"a dear town", {24.0, 70.0, 90.0}, 44.0, 30.0, 0.72},
+        // Slow to come, but within the budget at 30 a second and more.
+        {"frames that wait", {10.0, 30.0, 40.0}, 50.0, 45.0, 0.0},
+    };
+    for (const auto& row : table) {
+        FramePacer pacer(4, false);
+        pacer.chooseShadows();
+        PacedFrames run;
+        runFor(pacer, run, 3000.0, shaded(row.cost), row.frameWall);
+        runFor(pacer, run, 3000.0, shaded(row.cost), row.frameWall);
+        EXPECT_FALSE(pacer.shadows()) << row.view;
+        EXPECT_EQ(pacer.samples(), 0) << row.view;
+        EXPECT_DOUBLE_EQ(pacer.costWithoutShadows(), row.cost.plain) << row.view;
+        EXPECT_NEAR(pacer.framesPerSecond(), row.rate, 1e-9) << row.view;
+        EXPECT_NEAR(pacer.coresNeededAtSlowestRate(), row.coresNeeded, 1e-9) << row.view;
+    }
+}
+
+TEST(FramePacer, SaysWhatThirtyFramesASecondNeed) {
+    const struct {
+        double cores;
+        const char* text;
+    } table[] = {
+        {0.9, "30 a second needs 0.9 core"},
+        {0.46, "30 a second needs 0.5 core"},
+        {1.04, "30 a second needs 1.0 core"},
+        {1.06, "30 a second needs 1.1 cores"},
+        {2.31, "30 a second needs 2.3 cores"},
+    };
+    for (const auto& row : table) {
+        char text[64];
+        describeSlowestRateNeed(row.cores, text, sizeof text);
+        EXPECT_EQ(std::string(text), row.text);
+    }
+    char shortText[8];
+    describeSlowestRateNeed(0.9, shortText, sizeof shortText);
+    EXPECT_EQ(std::string(shortText), "30 a se");
 }
 
 TEST(FramePacer, HandsTheChoiceBackAndForth) {

@@ -82,6 +82,10 @@ TEST(FrameStats, OverlayLines) {
         {{&measured, 12, 0, 41, 5, 60.0, 4, false, true, false},
          "20.0 ms a frame, 50.0 frames a second\nhour 12, simulated time 0:00:00.0\nobjects drawn 41, skipped 5\n"
          "pace 60 a second, samples 4 (fixed), shadows on (fixed)"},
+        // Frames at 30 a second beyond the budget: what they need, on a line of its own.
+        {{&measured, 12, 0, 41, 5, 21.4, 0, true, false, true, 2.31},
+         "20.0 ms a frame, 50.0 frames a second\nhour 12, simulated time 0:00:00.0\nobjects drawn 41, skipped 5\n"
+         "pace 21 a second, samples 0 (chosen), shadows off (chosen)\n30 a second needs 2.3 cores"},
     };
     for (const auto& c : cases) {
         char text[256];

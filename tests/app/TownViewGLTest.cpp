@@ -452,12 +452,11 @@ TEST_F(TownView, F3ShowsTheFiguresOfTheFrames) {
         FakeInput::now() += 20;
         harness.drawFrame();
     }
-    // The last line, what the view chose, follows the real cost of these frames.
+    // The last line, what the view chose, with the pace the frames were drawn at.
     const std::string text = overlay->text();
-    EXPECT_EQ(text.substr(0, text.rfind('\n')),
-              "20.0 ms a frame, 50.0 frames a second\nhour 9, simulated time 0:00:00.0\nobjects drawn 1, skipped 1");
-    EXPECT_NE(text.find("\npace "), std::string::npos) << text;
-    EXPECT_NE(text.find(" a second, samples 4 (fixed), shadows on (fixed)"), std::string::npos) << text;
+    EXPECT_EQ(text,
+              "20.0 ms a frame, 50.0 frames a second\nhour 9, simulated time 0:00:00.0\nobjects drawn 1, skipped 1\n"
+              "pace 50 a second, samples 4 (fixed), shadows on (fixed)");
     EXPECT_DOUBLE_EQ(harness.panel->frameRateOutput->value(), 50.0) << "the box shows the same average";
     EXPECT_TRUE(handleProgramKey(*harness.panel, FL_F + 3));
     EXPECT_FALSE(overlay->shown());

@@ -26,8 +26,9 @@
 //   paced_fps=<f> idle_cpu_percent=<f> shadows=<0|1> no_shadows_ms=<f> paced_shadows=<0|1>
 //   (on one line; the town with the samples per pixel the driver gave for
 //   --samples N, default 4, and with none; cpu_percent is the paced default
-//   view's CPU use in per cent of one core, with the samples and the frames a
-//   second the view chose; idle_cpu_percent the same with the town standing
+//   view's CPU use in per cent of one core, with the samples the view chose,
+//   and paced_fps the frames it drew a second (not the pace it asked for);
+//   idle_cpu_percent the same with the town standing
 //   still; shadows says whether the town was drawn with the sun's shadows,
 //   --shadows 0|1, default 1, and no_shadows_ms is the town's frame without
 //   them; paced_shadows whether the paced view drew them, as it chose unless
@@ -707,17 +708,23 @@ int main(int argc, char** argv) {
     const FramePacer& pacer = view->pacer;
     std::printf("paced frames at the default view: %.1f%% of one core over %.0f ms; %.1f frames a second drawn\n",
                 paced.cpuPercent, pacedMs, paced.framesPerSecond);
-    std::printf("the view chose: %d samples per pixel%s, a pace of %.1f frames a second (display %.0f); a frame's "
-                "CPU time %.2f ms with samples, %.2f ms without (0: not measured)\n",
+    std::printf("the view chose: %d samples per pixel%s, a pace of %.1f frames a second (display %.0f), and drew "
+                "%.1f; a frame's CPU time %.2f ms with samples, %.2f ms without (0: not measured)\n",
                 pacer.samples(), pacer.samplesFixed() ? " (fixed by --samples)" : "", pacer.framesPerSecond(),
-                pacer.displayRate(), pacer.costWithSamples(), pacer.costWithoutSamples());
+                pacer.displayRate(), paced.framesPerSecond, pacer.costWithSamples(), pacer.costWithoutSamples());
+    if (pacer.coresNeededAtSlowestRate() > 0.0) {
+        char need[64];
+        describeSlowestRateNeed(pacer.coresNeededAtSlowestRate(), need, sizeof need);
+        std::printf("the view keeps 30 frames a second beyond its budget of %.0f%% of one core: %s\n",
+                    100.0 * FramePacer::budgetShare, need);
+    }
     std::printf("the view chose: the sun's shadows %s%s; a frame's CPU time %.2f ms with them, %.2f ms without "
                 "(0: not measured)\n",
                 view->shadows.enabled && pacer.shadows() ? "on" : "off", pacer.shadowsFixed() ? " (fixed by --shadows)" : "",
                 pacer.costWithShadows(), pacer.costWithoutShadows());
     const bool pacedShadows = view->shadows.enabled && pacer.shadows();
     const int pacedSamples = pacer.samples();
-    const double pacedFps = pacer.framesPerSecond();
+    const double pacedFps = paced.framesPerSecond;
     // The town standing still: no frame needs drawing.
     const double speedup = program.panel->speedupSlider->value();
     program.panel->speedupSlider->value(0.0);
