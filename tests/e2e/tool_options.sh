@@ -2,7 +2,8 @@
 # The command lines of plexton-snapshot and plexton-bench as a shell user
 # meets them: --help on standard output with status 0, --version, one line
 # on standard error naming the option for each bad value (status 2),
-# --follow, --ride and --sight taking the panel's own lines and listing them
+# --follow, --ride and --sight (the camera options both tools take) taking
+# the panel's own lines and listing them
 # for an unknown one, and --out writing the format its name ends in or
 # refusing a name it cannot write.
 set -euo pipefail
@@ -26,7 +27,8 @@ for option in --out --time --hour --fov --frames --every --width --seed --cull -
   --follow --ride --sight --samples --help --version; do
   grep -q -- "$option" <(./plexton-snapshot --help) || fail "plexton-snapshot --help does not mention $option"
 done
-for option in --breakdown --sweep --samples --help --version FRAMES; do
+for option in --breakdown --sweep --samples --help --version FRAMES --camera --eye --yaw --pitch --pan --follow \
+  --ride --sight; do
   grep -q -- "$option" <(./plexton-bench --help) || fail "plexton-bench --help does not mention $option"
 done
 
@@ -60,6 +62,9 @@ plexton-bench --samples 40|plexton-bench: --samples takes a whole number from 0 
 plexton-bench 0|the frame count is a whole number from 1 to 1000000, not "0"
 plexton-bench --sweep=yes|--sweep takes no value
 plexton-bench --fast|cannot use "--fast" (plexton-bench --help lists the options)
+plexton-bench --camera side|plexton-bench: --camera takes one of fly, map, follow, not "side"
+plexton-bench --ride saucer-28 --sight bunker-27|plexton-bench: --ride and --sight each choose the camera: give one
+plexton-bench --ride NoName-32|plexton-bench: --ride takes a line of the "view" list (Map-35, saucer-28, car-31, car-32), not "NoName-32"
 CASES
 [ -z "$(ls "$work"/a* 2> /dev/null)" ] || fail "a refused command wrote $(ls "$work"/a*)"
 

@@ -4,13 +4,17 @@
 // allocations of a steady frame and the time from process start to the first
 // finished frame, all with frames drawn back to back (the town and the empty
 // world in turn, three rounds each, medians); then the process's CPU
-// use while the program runs as a user sees it, at the default view with its
+// use while the program runs as a user sees it, at the same view with its
 // frames paced, and once more with the town standing still (speed-up 0).
 // Run it from the build directory, where the textures and shaders are found.
 //
-//   plexton-bench [--breakdown] [--sweep] [--startup] [--samples N] [--shadows 0|1] [--town FILE] [frames]
+//   plexton-bench [--breakdown] [--sweep] [--startup] [--samples N] [--shadows 0|1] [--town FILE]
+//                 [camera options] [frames]
 //   (default 200; --help)
 //
+// The view is the default one (the fly camera at its start) unless the
+// camera options of plexton-snapshot choose another (--camera, --eye, --yaw,
+// --pitch, --pan, --ride, --follow, --sight), so any view can be measured.
 // --breakdown adds a table of what each kind of object costs the frame,
 // --sweep the town's frame time with more and more particles per fountain;
 // each of their rows is measured over [frames] frames. --startup adds a table
@@ -39,6 +43,7 @@
 #include "growth.h"
 #include "startup.h"
 
+#include "app/CameraOptions.h"
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
@@ -485,6 +490,11 @@ const char* usage =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
+    "The view measured, as plexton-snapshot's (default the fly camera at its start;\n"
+    "--grow and --reloads choose their own):\n";
+
+const char* usageEnd =
+    "\n"
     "PLEXTON_BENCH_TRACE=1 lists where the measured frames' allocations come from.\n";
 
 struct Options {
@@ -498,6 +508,7 @@ struct Options {
     std::string town; // empty for the shipped town
     bool grow = false;
     int reloads = 0;
+    CameraOptions view;
     bool help = false, version = false;
 };
 
@@ -520,11 +531,13 @@ bool readOptions(ToolArguments& args, Options& options) {
         else if (args.is("--town")) args.text("a town file", options.town);
         else if (args.is("--grow")) args.flag(options.grow);
         else if (args.is("--reloads")) args.whole(1, 100000, options.reloads);
+        else if (readCameraOption(args, options.view)) continue;
         else if (args.plain()) {
             long long frames = 0;
             if (args.plainWholeNumber("the frame count", 1, 1000000, frames)) options.frames = static_cast<int>(frames);
         } else args.unknown();
     }
+    checkCameraOptions(args, options.view);
     return !args.failed();
 }
 
@@ -540,6 +553,8 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(usage, stdout);
+        std::fputs(cameraOptionsHelp, stdout);
+        std::fputs(usageEnd, stdout);
         return 0;
     }
     if (options.version) {
@@ -576,6 +591,7 @@ int main(int argc, char** argv) {
     // chooses (on a software renderer the first frame goes without them).
     view->shadows.enabled = options.shadows != 0;
     if (!options.shadowsGiven) view->pacer.chooseShadows();
+    if (!applyCameraOptions(options.view, program, toolName)) return 2;
     {
         StartupTimer showing("show", "the main window");
         program.panel->window->show();
@@ -706,7 +722,7 @@ int main(int argc, char** argv) {
     const double pacedMs = 3000.0;
     const PacedRun paced = pacedRun(view, 2500.0, pacedMs);
     const FramePacer& pacer = view->pacer;
-    std::printf("paced frames at the default view: %.1f%% of one core over %.0f ms; %.1f frames a second drawn\n",
+    std::printf("paced frames at the view measured: %.1f%% of one core over %.0f ms; %.1f frames a second drawn\n",
                 paced.cpuPercent, pacedMs, paced.framesPerSecond);
     std::printf("the view chose: %d samples per pixel%s, a pace of %.1f frames a second (display %.0f), and drew "
                 "%.1f; a frame's CPU time %.2f ms with samples, %.2f ms without (0: not measured)\n",

@@ -3,13 +3,12 @@
 // the picture as a PNG, or a run of pictures as an animated WebP. A given
 // set of arguments always gives the same file, so files can be compared
 // from run to run.
+#include "app/CameraOptions.h"
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
 #include "app/ToolArguments.h"
 #include "app/TownViewWidget.h"
-#include "cameras/FlyCamera.h"
-#include "cameras/Map.h"
 #include "core/Platform.h"
 #include "core/SimulationClock.h"
 #include "render/GL.h"
@@ -19,7 +18,6 @@
 #include "core/ShortText.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Value_Slider.H>
@@ -52,14 +50,9 @@ const char* usage =
     "  --width W          for a .webp animation: frame width, height in proportion\n"
     "                     (default the view's)\n"
     "  --seed S           random seed, set after the town is built (default 1)\n"
-    "  --cull 0|1         back-face culling (default 1)\n"
-    "  --camera fly|map|follow   (default fly; follow with --follow)\n"
-    "  --eye X,Y,Z        fly camera position (default 0,10,0)\n"
-    "  --yaw R --pitch R  fly camera angles in radians (default 0)\n"
-    "  --pan X,Y          map pan (default: the town in the middle)\n"
-    "  --follow LINE      follow the \"view\" line of that text, e.g. car-32\n"
-    "  --ride LINE        ride the \"view\" line of that text, e.g. saucer-28\n"
-    "  --sight LINE       look at the \"sights\" line of that text, e.g. bunker-27\n"
+    "  --cull 0|1         back-face culling (default 1)\n";
+
+const char* usageEnd =
     "  --samples N        samples per pixel for smooth edges, 0 for none (default 4)\n"
     "  --shadows 0|1      the sun's shadows off or on (default 1)\n"
     "  --town FILE        the town file to draw (default the shipped town.toml)\n"
@@ -74,13 +67,7 @@ struct Options {
     long frames = 1;
     unsigned long seed = 1;
     long cull = 1;
-    std::string camera = "fly";
-    float eye[3] = {0, 10, 0};
-    double yaw = 0, pitch = 0;
-    bool panGiven = false;
-    float pan[2] = {0, 0};
-    std::string follow;
-    std::string ride, sight;
+    CameraOptions view;
     int samples = defaultSamples;
     long shadows = 1;
     std::string town; // empty for the shipped town
@@ -116,14 +103,7 @@ bool parseOptions(ToolArguments& args, Options& options) {
         else if (args.is("--frames")) args.whole(1, 100000, options.frames);
         else if (args.is("--seed")) args.whole(0, 4294967295.0, options.seed);
         else if (args.is("--cull")) args.whole(0, 1, options.cull);
-        else if (args.is("--camera")) args.choice({"fly", "map", "follow"}, options.camera);
-        else if (args.is("--eye")) args.numbers(3, "X,Y,Z", options.eye);
-        else if (args.is("--yaw")) args.number(-1000, 1000, options.yaw);
-        else if (args.is("--pitch")) args.number(-1000, 1000, options.pitch);
-        else if (args.is("--pan")) options.panGiven = args.numbers(2, "X,Y", options.pan);
-        else if (args.is("--follow")) args.text("a line of the \"view\" list, e.g. car-32", options.follow);
-        else if (args.is("--ride")) args.text("a line of the \"view\" list, e.g. saucer-28", options.ride);
-        else if (args.is("--sight")) args.text("a line of the \"sights\" list, e.g. bunker-27", options.sight);
+        else if (readCameraOption(args, options.view)) continue;
         else if (args.is("--samples")) args.whole(0, 32, options.samples);
         else if (args.is("--shadows")) args.whole(0, 1, options.shadows);
         else if (args.is("--town")) args.text("a town file", options.town);
@@ -142,41 +122,8 @@ bool parseOptions(ToolArguments& args, Options& options) {
     else if (formatOf(options.out) == OutFormat::png && options.every != 0)
         args.fail("--every is for a .webp animation, not " + options.out);
     else if (options.width != 0 && options.every == 0) args.fail("--width is for a .webp animation");
-    else if (!options.follow.empty() && options.camera != "fly" && options.camera != "follow")
-        args.fail("--follow goes with --camera follow, not --camera " + options.camera);
-    else if (options.camera == "follow" && options.follow.empty()) args.fail("--camera follow needs --follow LINE");
-    else if (!options.follow.empty() && (!options.ride.empty() || !options.sight.empty()))
-        args.fail("--follow, --ride and --sight each choose the camera: give one");
-    else if (!options.ride.empty() && !options.sight.empty())
-        args.fail("--ride and --sight each choose the camera: give one");
-    if (!options.follow.empty()) options.camera = "follow";
+    checkCameraOptions(args, options.view);
     return !args.failed();
-}
-
-// The texts of a list's lines, in order.
-std::vector<std::string> lineTexts(Fl_Browser* list) {
-    std::vector<std::string> texts;
-    for (int line = 1; line <= list->size(); ++line) texts.push_back(list->text(line));
-    return texts;
-}
-
-int lineWithText(Fl_Browser* list, const std::string& text) {
-    for (int line = 1; line <= list->size(); ++line)
-        if (text == list->text(line)) return line;
-    return 0;
-}
-
-// Selects the line of a list as a click would; an unknown text is refused
-// with the list's lines.
-bool pickLine(Fl_Browser* list, const char* option, const char* listName, const std::string& text) {
-    const int line = lineWithText(list, text);
-    if (line == 0) {
-        std::fprintf(stderr, "%s: %s takes a line of the \"%s\" list (%s), not \"%s\"\n", toolName, option, listName,
-                     joinedList(lineTexts(list)).c_str(), text.c_str());
-        return false;
-    }
-    list->select(line);
-    return true;
 }
 
 void reportAlert(const char* text) { std::fprintf(stderr, "alert: %s\n", text); }
@@ -193,6 +140,8 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(usage, stdout);
+        std::fputs(cameraOptionsHelp, stdout);
+        std::fputs(usageEnd, stdout);
         return 0;
     }
     if (options.version) {
@@ -217,22 +166,8 @@ int main(int argc, char** argv) {
     panel->fovSlider->value(options.fov);
     panel->backfaceCullButton->value(static_cast<int>(options.cull));
     view->shadows.enabled = options.shadows != 0;
-    program.flyCamera->position = Vec3(options.eye[0], options.eye[1], options.eye[2]);
-    program.flyCamera->yaw = static_cast<float>(options.yaw);
-    program.flyCamera->pitch = static_cast<float>(options.pitch);
     // Lines picked from the lists as clicks would pick them.
-    if (options.camera == "map") {
-        if (options.panGiven) {
-            program.map->panX = options.pan[0];
-            program.map->panY = options.pan[1];
-        }
-        panel->viewList->select(1);
-    } else if (options.camera == "follow") {
-        if (!pickLine(panel->viewList, "--follow", "view", options.follow)) return 2;
-        panel->followButton->value(1);
-    }
-    if (!options.ride.empty() && !pickLine(panel->viewList, "--ride", "view", options.ride)) return 2;
-    if (!options.sight.empty() && !pickLine(panel->sightsList, "--sight", "sights", options.sight)) return 2;
+    if (!applyCameraOptions(options.view, program, toolName)) return 2;
 
     panel->window->show();
     for (int i = 0; i < 200 && !view->visible(); ++i) Fl::wait(0.01);
