@@ -688,7 +688,8 @@ int main(int argc, char** argv) {
                 empty.mallocCallsPerFrame);
     if (trace) printAllocationSites(framesPerRound * rounds);
     auto measureWorld = [view](int count) { return measure(view, 0, count, false, false).msPerFrame; };
-    if (options.breakdown) printBreakdown(measureWorld, frames);
+    if (options.breakdown)
+        printBreakdown(measureWorld, frames, [view] { drawFrame(view); }, view->multisample.samples());
     if (options.sweep) printParticleSweep(measureWorld, frames);
     // The town again with the sun's shadows switched the other way, at the
     // same samples per pixel.

@@ -1,4 +1,5 @@
 #include "breakdown.h"
+#include "drawcounts.h"
 
 #include "core/PlexObject.h"
 #include "objects/Kinds.h"
@@ -172,7 +173,8 @@ private:
 
 } // namespace
 
-void printBreakdown(const MeasureFrames& measure, int framesEach) {
+void printBreakdown(const MeasureFrames& measure, int framesEach, const std::function<void()>& drawFrame,
+                    int samplesPerPixel) {
     const int rounds = roundsFor(framesEach);
     const int framesPerRound = std::max(1, framesEach / rounds);
     const std::vector<const char*> kinds = rowsOfTheWorld();
@@ -194,21 +196,41 @@ void printBreakdown(const MeasureFrames& measure, int framesEach) {
             cpu[row].push_back(time.cpu);
         }
     }
+    // What each kind's draws send and shade, in one frame of the whole town.
+    auto rowOf = [&kinds](PlexObject* object) {
+        for (size_t k = 0; k < kinds.size(); ++k)
+            if (inRow(kinds[k])(object)) return static_cast<int>(k);
+        return -1;
+    };
+    const std::vector<DrawCounts> counts = countDraws(rowOf, kindCount, drawFrame, samplesPerPixel);
+    DrawCounts all;
+    for (const DrawCounts& row : counts) {
+        all.triangles += row.triangles;
+        all.pixels += row.pixels;
+        all.sunTriangles += row.sunTriangles;
+    }
+
     const double town = median(wall[0]), townCpu = median(cpu[0]);
     std::printf("breakdown: median of %d round%s of %d frames per row; share of the town frame's wall time "
-                "(and of its CPU time, all threads)\n",
+                "(and of its CPU time, all threads); then, in one frame of the whole town, the triangles each "
+                "kind's draws send and the pixels they shade (those passing the depth test) as GL counts them, "
+                "and the triangles in the sun's depth map (triangles as the rasteriser gets them, after clipping)\n",
                 rounds, rounds > 1 ? "s" : "", framesPerRound);
-    std::printf("  %-16s %7s %9s %7s %9s %7s\n", "without", "objects", "frame_ms", "share", "cpu_ms", "share");
-    std::printf("  %-16s %7s %9.3f %7s %9.3f %7s\n", "(nothing)", "-", town, "-", townCpu, "-");
+    std::printf("  %-16s %7s %9s %7s %9s %7s %10s %9s %10s\n", "without", "objects", "frame_ms", "share", "cpu_ms",
+                "share", "triangles", "pixels", "sun_tris");
+    std::printf("  %-16s %7s %9.3f %7s %9.3f %7s %10llu %9llu %10llu\n", "(nothing)", "-", town, "-", townCpu, "-",
+                all.triangles, all.pixels, all.sunTriangles);
+    if (!trianglesCounted()) std::printf("  (this GL counts no triangles: they read 0)\n");
     for (int k = 0; k < kindCount; ++k) {
         const double without = median(wall[k + 1]), withoutCpu = median(cpu[k + 1]);
         const double share = town > 0.0 ? 100.0 * (town - without) / town : 0.0;
         const double shareCpu = townCpu > 0.0 ? 100.0 * (townCpu - withoutCpu) / townCpu : 0.0;
-        std::printf("  %-16s %7d %9.3f %6.1f%% %9.3f %6.1f%%\n", kinds[k], hiddenCounts[k], without, share,
-                    withoutCpu, shareCpu);
+        const DrawCounts& row = counts[static_cast<size_t>(k)];
+        std::printf("  %-16s %7d %9.3f %6.1f%% %9.3f %6.1f%% %10llu %9llu %10llu\n", kinds[k], hiddenCounts[k],
+                    without, share, withoutCpu, shareCpu, row.triangles, row.pixels, row.sunTriangles);
     }
-    std::printf("  %-16s %7s %9.3f %7s %9.3f %7s\n", "(everything)", "-", median(wall[emptyRow]), "-",
-                median(cpu[emptyRow]), "-");
+    std::printf("  %-16s %7s %9.3f %7s %9.3f %7s %10s %9s %10s\n", "(everything)", "-", median(wall[emptyRow]), "-",
+                median(cpu[emptyRow]), "-", "-", "-", "-");
 }
 
 void printParticleSweep(const MeasureFrames& measure, int framesEach) {

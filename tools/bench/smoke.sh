@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs plexton-bench for a few frames from the build directory and checks
 # only that it finishes and that its last line is the machine-readable
-# summary, and that the breakdown, the sweep, --grow and --reloads print
-# their rows. Times are never judged here.
+# summary, that the breakdown, the sweep, --grow and --reloads print their
+# rows, and that the breakdown's counts of triangles and pixels are GL's.
+# Times are never judged here.
 set -uo pipefail
 build=$1
 cd "$build" || exit 1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 output=$(./plexton-bench --breakdown --sweep --startup 3) || { echo "plexton-bench failed:"; echo "$output"; exit 1; }
 echo "$output"
 last=$(printf '%s\n' "$output" | tail -n 1)
@@ -18,7 +21,8 @@ fi
 # registry, so no list of them here): at least one, each naming its kind
 # once and counting at least one object, then the empty world's row.
 table=$(printf '%s\n' "$output" | sed -n '/^  without /,/^  (everything)/p')
-rows=$(printf '%s\n' "$table" | grep -E '^  [a-z][a-z ]* +[1-9][0-9]* +[0-9.]+ +-?[0-9.]+% +[0-9.]+ +-?[0-9.]+%$' | grep -v '^  (')
+rows=$(printf '%s\n' "$table" | grep -E '^  [a-z][a-z ]* +[1-9][0-9]* +[0-9.]+ +-?[0-9.]+% +[0-9.]+ +-?[0-9.]+%( +[0-9]+){3}$' |
+  grep -v '^  (')
 if [[ -z $rows ]] || ! printf '%s\n' "$table" | grep -q '^  (everything)'; then
   echo "FAIL: the breakdown has no rows of kinds: $table"
   exit 1
@@ -38,6 +42,32 @@ if [[ $rows -ne 4 ]]; then
   echo "FAIL: the sweep has $rows of its 4 rows"
   exit 1
 fi
+# Triangles and pixels as GL counted them, on a town of two parking lots
+# wholly in view: a lot is one quad, two triangles, in the view and in the
+# sun's depth map. Facing away (a camera option), nothing of them is drawn.
+printf '[[object]]\nkind = "parking-lot"\nat = [%s]\nwidth = 20\ndepth = 20\n\n' "0, 0.5, -60" "-20, 0.5, -90" \
+  > "$work/lots.toml"
+lots_row() {
+  ./plexton-bench --breakdown --town "$work/lots.toml" "$@" 3 | grep -E '^  lots ' ||
+    { echo "FAIL: no row of lots with $*"; exit 1; }
+}
+read -r _ objects _ _ _ _ triangles pixels sun_triangles <<< "$(lots_row --samples 0)"
+if [[ $objects != 2 || $triangles != 4 || $pixels -lt 1000 || $sun_triangles != 4 ]]; then
+  echo "FAIL: two lots in view: $objects objects, $triangles triangles, $pixels pixels, $sun_triangles in the sun's map"
+  exit 1
+fi
+# With 4 samples per pixel, the same lots cover about as many pixels.
+read -r _ _ _ _ _ _ triangles multisampled _ <<< "$(lots_row --samples 4)"
+if [[ $triangles != 4 || $multisampled -lt $((pixels * 9 / 10)) || $multisampled -gt $((pixels * 11 / 10)) ]]; then
+  echo "FAIL: two lots with 4 samples: $triangles triangles, $multisampled pixels against $pixels with none"
+  exit 1
+fi
+read -r _ _ _ _ _ _ triangles pixels _ <<< "$(lots_row --samples 0 --yaw 3.14159)"
+if [[ $triangles != 0 || $pixels != 0 ]]; then
+  echo "FAIL: two lots behind the eye: $triangles triangles, $pixels pixels"
+  exit 1
+fi
+
 # The start-up table names the context, each texture's decoding and upload,
 # each shader pair and the objects' first draws.
 for part in 'window and GL context' 'decode ground.png' 'upload ground.png' 'shader pair TimeShifted.vert' \
