@@ -322,9 +322,9 @@ TEST(TownFile, EveryKindCanBeMadeFromItsNameAlone) {
 }
 
 // The shipped file and the example towns read without a message, the city
-// with its several hundred objects.
+// with its several hundred objects, the metropolis at the object cap.
 TEST(TownFile, ShippedTownsReadCleanly) {
-    for (const char* name : {"town.toml", "towns/village.toml", "towns/city.toml"}) {
+    for (const char* name : {"town.toml", "towns/village.toml", "towns/city.toml", "towns/metropolis.toml"}) {
         const std::string path = std::string(PLEXTON_SOURCE_DIR "/data/") + name;
         Town town;
         std::string problems;
@@ -332,6 +332,9 @@ TEST(TownFile, ShippedTownsReadCleanly) {
         EXPECT_FALSE(town.objects.empty()) << name;
         if (std::string(name) == "towns/city.toml") {
             EXPECT_GE(town.objects.size(), 300u);
+        }
+        if (std::string(name) == "towns/metropolis.toml") {
+            EXPECT_EQ(town.objects.size(), 2000u);
         }
     }
 }

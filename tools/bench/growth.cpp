@@ -6,6 +6,7 @@
 #include "app/TownReload.h"
 #include "app/TownViewWidget.h"
 #include "cameras/FlyCamera.h"
+#include "core/DataDirectories.h"
 #include "render/GL.h"
 #include "render/Texture.h"
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -71,6 +73,37 @@ void placeFlyCamera(Program& program, float x, float y, float z, float yaw, floa
     program.flyCamera->position = Vec3(x, y, z);
     program.flyCamera->yaw = yaw;
     program.flyCamera->pitch = pitch;
+}
+
+// The town at the object cap, shipped among the example towns; empty when
+// none of the data folders holds it.
+std::string capTownPath() {
+    for (const std::string& directory : dataDirectories()) {
+        const std::string path = directory + "/towns/metropolis.toml";
+        struct stat status;
+        if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return path;
+    }
+    return "";
+}
+
+// Straight down onto the middle of everything the town placed, high enough
+// to see all of it (with a tenth to spare) in the view's picture.
+void placeAboveTheWhole(Program& program, const Town& town) {
+    float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
+    for (const std::unique_ptr<PlexObject>& object : town.objects) {
+        const float at[2] = {object->transform.m[12], object->transform.m[14]};
+        for (int i = 0; i < 2; ++i) {
+            low[i] = std::min(low[i], at[i]);
+            high[i] = std::max(high[i], at[i]);
+        }
+    }
+    const TownViewWidget& view = *program.panel->view;
+    const float tanHalfHeight = std::tan(22.5f * 3.14159265f / 180.0f);
+    const float aspect = static_cast<float>(view.w()) / static_cast<float>(std::max(view.h(), 1));
+    // Looking down with yaw 0, the picture's height runs along z.
+    const float height = 1.1f * std::max(0.5f * (high[1] - low[1]) / tanHalfHeight,
+                                         0.5f * (high[0] - low[0]) / (tanHalfHeight * aspect));
+    placeFlyCamera(program, 0.5f * (low[0] + high[0]), height, 0.5f * (low[1] + high[1]), 0.0f, 1.5707963f);
 }
 
 } // namespace
@@ -140,9 +173,43 @@ void printGrowth(Program& program, const MeasureFrames& measure, int frames) {
         lastObjects = objects;
     }
     (void)view;
-    std::printf("grow_default_ratio=%.2f grow_above_ratio=%.2f objects=%zu\n",
+
+    // The town at the object cap, from the default view and from above the
+    // whole of it, against one town at the default view.
+    FrameCost capDefault{0, 0}, capAbove{0, 0};
+    size_t capObjects = 0;
+    const std::string capPath = capTownPath();
+    std::string capText;
+    Town cap;
+    bool capRead = !capPath.empty() && loadTownFileText(capPath, capText, problems);
+    const auto capStart = std::chrono::steady_clock::now();
+    capRead = capRead && readTownText(capText, capPath, cap, problems);
+    const double capBuildMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - capStart).count();
+    if (!capRead) {
+        std::printf("  the town at the object cap: %s",
+                    capPath.empty() ? "towns/metropolis.toml is in none of the data folders\n" : problems.c_str());
+    } else {
+        capObjects = cap.objects.size();
+        placeFlyCamera(program, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f);
+        showTown(program, std::move(cap));
+        measure(2);
+        releaseTheOldTownsTextures(program);
+        const double rss = residentMegabytes();
+        capDefault = frameCost(measure, frames);
+        placeAboveTheWhole(program, program.town->town);
+        capAbove = frameCost(measure, frames);
+        placeFlyCamera(program, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f);
+        std::printf("  %3s %5d %8zu %9.1f %9.1f %12.3f %11.3f %12.3f %11.3f   the town at the object cap, %s\n", "cap",
+                    1, capObjects, capBuildMs, rss, capDefault.wall, capDefault.cpu, capAbove.wall, capAbove.cpu,
+                    capPath.c_str());
+    }
+    std::printf("grow_default_ratio=%.2f grow_above_ratio=%.2f objects=%zu cap_objects=%zu cap_default_ratio=%.2f "
+                "cap_above_ratio=%.2f\n",
                 oneDefault.cpu > 0.0 ? lastDefault.cpu / oneDefault.cpu : 0.0,
-                oneAbove.cpu > 0.0 ? lastAbove.cpu / oneAbove.cpu : 0.0, lastObjects);
+                oneAbove.cpu > 0.0 ? lastAbove.cpu / oneAbove.cpu : 0.0, lastObjects, capObjects,
+                oneDefault.cpu > 0.0 ? capDefault.cpu / oneDefault.cpu : 0.0,
+                oneDefault.cpu > 0.0 ? capAbove.cpu / oneDefault.cpu : 0.0);
 }
 
 void printReloads(Program& program, const MeasureFrames& measure, int reloads, int frames) {

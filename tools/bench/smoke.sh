@@ -83,8 +83,13 @@ if [[ $rows -ne 4 ]]; then
   echo "FAIL: --grow has $rows of its 4 rows"
   exit 1
 fi
+# And a row for the town at the object cap, shipped among the example towns.
+if ! printf '%s\n' "$output" | grep -qE '^ +cap +1 +2000( +[0-9.]+){6} +the town at the object cap, .*towns/metropolis.toml$'; then
+  echo "FAIL: --grow has no row of the town at the object cap"
+  exit 1
+fi
 last=$(printf '%s\n' "$output" | tail -n 1)
-if [[ ! $last =~ ^grow_default_ratio=$number\ grow_above_ratio=$number\ objects=[0-9]+$ ]]; then
+if [[ ! $last =~ ^grow_default_ratio=$number\ grow_above_ratio=$number\ objects=[0-9]+\ cap_objects=2000\ cap_default_ratio=$number\ cap_above_ratio=$number$ ]]; then
   echo "FAIL: the last line of --grow is not its summary: $last"
   exit 1
 fi
