@@ -4,6 +4,7 @@
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
+#include "app/RendererThreads.h"
 #include "app/TownReload.h"
 #include "app/ViewNotes.h"
 #include "app/WindowIdentity.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
         std::fputs(problems.c_str(), stderr);
         return 2;
     }
+    // Before the display's OpenGL starts: the software renderer's threads.
+    chooseRendererThreads(options.samples.value_or(0) > 0);
     if (!openGLContextWorksOrSaysWhy()) return 1;
     // Without --samples the view chooses them from what its frames cost.
     Program program = startProgram(std::move(town), options.samples.value_or(defaultSamples), !options.samples);

@@ -28,6 +28,7 @@
 //   town_ms=<f> empty_ms=<f> allocs_per_frame=<f> first_frame_ms=<f> samples=<n>
 //   multisampled_ms=<f> single_sampled_ms=<f> cpu_percent=<f> paced_samples=<n>
 //   paced_fps=<f> idle_cpu_percent=<f> shadows=<0|1> no_shadows_ms=<f> paced_shadows=<0|1>
+//   town_cpu_ms=<f> empty_cpu_ms=<f>
 //   (on one line; the town with the samples per pixel the driver gave for
 //   --samples N, default 4, and with none; cpu_percent is the paced default
 //   view's CPU use in per cent of one core, with the samples the view chose,
@@ -36,7 +37,8 @@
 //   still; shadows says whether the town was drawn with the sun's shadows,
 //   --shadows 0|1, default 1, and no_shadows_ms is the town's frame without
 //   them; paced_shadows whether the paced view drew them, as it chose unless
-//   --shadows was given)
+//   --shadows was given; town_cpu_ms and empty_cpu_ms are the CPU time of
+//   a town and an empty frame drawn back to back, every thread's)
 // so scripts can read it. Set PLEXTON_BENCH_TRACE=1 to list where the
 // allocations of the measured town frames come from.
 #include "breakdown.h"
@@ -47,6 +49,7 @@
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
+#include "app/RendererThreads.h"
 #include "app/ToolArguments.h"
 #include "app/TownViewWidget.h"
 #include "cameras/FlyCamera.h"
@@ -375,6 +378,7 @@ void drawFrame(TownViewWidget* view) {
 
 struct Measurement {
     double msPerFrame;
+    double cpuMsPerFrame; // every thread of the process, the renderer's too
     double cxxAllocationsPerFrame;
     double mallocCallsPerFrame;
     double driverCxxAllocationsPerFrame;
@@ -389,14 +393,17 @@ Measurement measure(TownViewWidget* view, int warmUp, int frames, bool trace, bo
     tracing.store(trace);
     classifying.store(true);
     if (profile) CALLGRIND_START_INSTRUMENTATION;
+    const double cpuStart = processCpuMilliseconds();
     Clock::time_point start = Clock::now();
     for (int i = 0; i < frames; ++i) drawFrame(view);
     double elapsed = millisecondsSince(start);
+    const double cpuElapsed = processCpuMilliseconds() - cpuStart;
     if (profile) CALLGRIND_STOP_INSTRUMENTATION;
     tracing.store(false);
     classifying.store(false);
     Measurement result;
     result.msPerFrame = elapsed / frames;
+    result.cpuMsPerFrame = cpuElapsed / frames;
     result.driverCxxAllocationsPerFrame = static_cast<double>(driverCxxAllocations.load() - driverBefore) / frames;
     result.cxxAllocationsPerFrame = static_cast<double>(cxxAllocations.load() - cxxBefore) / frames;
     result.mallocCallsPerFrame = static_cast<double>(mallocCalls.load() - mallocBefore) / frames;
@@ -470,6 +477,7 @@ const char* usage =
     "  town_ms=... empty_ms=... allocs_per_frame=... first_frame_ms=... samples=...\n"
     "  multisampled_ms=... single_sampled_ms=... cpu_percent=... paced_samples=...\n"
     "  paced_fps=... idle_cpu_percent=... shadows=... no_shadows_ms=... paced_shadows=...\n"
+    "  town_cpu_ms=... empty_cpu_ms=...\n"
     "(on one line) for scripts to read. Run it where the program finds its\n"
     "textures and shaders, on a display.\n"
     "\n"
@@ -487,6 +495,7 @@ const char* usage =
     "  --reloads N     instead: the town read again N times, memory and frame time as it\n"
     "                  goes; the last line reads reloads=N rss_start_mb=... rss_end_mb=...\n"
     "                  frame_start_ms=... frame_end_ms=...\n"
+
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
@@ -561,6 +570,8 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", toolName, programVersion());
         return 0;
     }
+    // As the program starts: the software renderer's threads first.
+    const bool rendererThreadsChosen = chooseRendererThreads(options.samplesGiven && options.samples > 0);
     const int frames = options.frames;
     if (options.startup) recordStartup(true);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -619,6 +630,9 @@ int main(int argc, char** argv) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     std::printf("renderer: %s\n", renderer ? renderer : "(unknown)");
     std::printf("GL version: %s\n", version ? version : "(unknown)");
+    if (const char* threads = std::getenv("LP_NUM_THREADS"))
+        std::printf("LP_NUM_THREADS=%s (%s; only llvmpipe reads it)\n", threads,
+                    rendererThreadsChosen ? "chosen as the program chooses" : "as set before the bench started");
     std::printf("view: %dx%d pixels; %zu world objects\n", view->pixel_w(), view->pixel_h(), worldObjects.size());
     std::printf("first frame: %.1f ms after process start (%.1f ms after main, %.1f ms of CPU time), "
                 "%zu textures loaded\n",
@@ -655,11 +669,12 @@ int main(int argc, char** argv) {
     // Allocations are counted over all the town's frames.
     const int rounds = 3;
     const int framesPerRound = std::max(1, frames / rounds);
-    std::vector<double> townMs, emptyMs;
-    Measurement town{0.0, 0.0, 0.0, 0.0}, empty{0.0, 0.0, 0.0, 0.0};
+    std::vector<double> townMs, emptyMs, townCpuMs, emptyCpuMs;
+    Measurement town{0.0, 0.0, 0.0, 0.0, 0.0}, empty{0.0, 0.0, 0.0, 0.0, 0.0};
     for (int round = 0; round < rounds; ++round) {
         Measurement t = measure(view, 0, framesPerRound, trace, true);
         townMs.push_back(t.msPerFrame);
+        townCpuMs.push_back(t.cpuMsPerFrame);
         town.cxxAllocationsPerFrame += t.cxxAllocationsPerFrame / rounds;
         town.driverCxxAllocationsPerFrame += t.driverCxxAllocationsPerFrame / rounds;
         town.mallocCallsPerFrame += t.mallocCallsPerFrame / rounds;
@@ -667,24 +682,31 @@ int main(int argc, char** argv) {
         Measurement e = measure(view, 0, framesPerRound, false, false);
         worldObjects.swap(onlyCameras);
         emptyMs.push_back(e.msPerFrame);
+        emptyCpuMs.push_back(e.cpuMsPerFrame);
         empty.cxxAllocationsPerFrame += e.cxxAllocationsPerFrame / rounds;
         empty.driverCxxAllocationsPerFrame += e.driverCxxAllocationsPerFrame / rounds;
         empty.mallocCallsPerFrame += e.mallocCallsPerFrame / rounds;
     }
     std::sort(townMs.begin(), townMs.end());
     std::sort(emptyMs.begin(), emptyMs.end());
+    std::sort(townCpuMs.begin(), townCpuMs.end());
+    std::sort(emptyCpuMs.begin(), emptyCpuMs.end());
     town.msPerFrame = townMs[rounds / 2];
     empty.msPerFrame = emptyMs[rounds / 2];
+    town.cpuMsPerFrame = townCpuMs[rounds / 2];
+    empty.cpuMsPerFrame = emptyCpuMs[rounds / 2];
 
     std::printf("frames measured: %d each, in %d rounds taken in turn (medians), after %d warm-up frames each\n",
                 framesPerRound * rounds, rounds, warmUp);
-    std::printf("town:  %.3f ms/frame; C++ allocations (operator new) %.2f/frame, and %.2f/frame by the GL "
-                "driver's shader compiler; malloc calls, GL driver and GLU included, %.2f/frame\n",
-                town.msPerFrame, town.cxxAllocationsPerFrame, town.driverCxxAllocationsPerFrame,
+    std::printf("town:  %.3f ms/frame, %.3f ms of CPU time (all threads); C++ allocations (operator new) %.2f/frame, "
+                "and %.2f/frame by the GL driver's shader compiler; malloc calls, GL driver and GLU included, "
+                "%.2f/frame\n",
+                town.msPerFrame, town.cpuMsPerFrame, town.cxxAllocationsPerFrame, town.driverCxxAllocationsPerFrame,
                 town.mallocCallsPerFrame);
-    std::printf("empty: %.3f ms/frame; C++ allocations (operator new) %.2f/frame, and %.2f/frame by the GL "
-                "driver's shader compiler; malloc calls, GL driver and GLU included, %.2f/frame\n",
-                empty.msPerFrame, empty.cxxAllocationsPerFrame, empty.driverCxxAllocationsPerFrame,
+    std::printf("empty: %.3f ms/frame, %.3f ms of CPU time (all threads); C++ allocations (operator new) %.2f/frame, "
+                "and %.2f/frame by the GL driver's shader compiler; malloc calls, GL driver and GLU included, "
+                "%.2f/frame\n",
+                empty.msPerFrame, empty.cpuMsPerFrame, empty.cxxAllocationsPerFrame, empty.driverCxxAllocationsPerFrame,
                 empty.mallocCallsPerFrame);
     if (trace) printAllocationSites(framesPerRound * rounds);
     auto measureWorld = [view](int count) { return measure(view, 0, count, false, false).msPerFrame; };
@@ -751,10 +773,12 @@ int main(int argc, char** argv) {
                 idle.cpuPercent, pacedMs, idle.framesPerSecond);
     std::printf("town_ms=%.3f empty_ms=%.3f allocs_per_frame=%.2f first_frame_ms=%.1f samples=%d "
                 "multisampled_ms=%.3f single_sampled_ms=%.3f cpu_percent=%.1f paced_samples=%d paced_fps=%.1f "
-                "idle_cpu_percent=%.2f shadows=%d no_shadows_ms=%.3f paced_shadows=%d\n",
+                "idle_cpu_percent=%.2f shadows=%d no_shadows_ms=%.3f paced_shadows=%d town_cpu_ms=%.3f "
+                "empty_cpu_ms=%.3f\n",
                 town.msPerFrame, empty.msPerFrame, town.cxxAllocationsPerFrame, firstFrameMs, static_cast<int>(samplesGot),
                 town.msPerFrame, singleMs, paced.cpuPercent, pacedSamples, pacedFps, idle.cpuPercent,
-                view->shadows.enabled ? 1 : 0, noShadowsMs, pacedShadows ? 1 : 0);
+                view->shadows.enabled ? 1 : 0, noShadowsMs, pacedShadows ? 1 : 0, town.cpuMsPerFrame,
+                empty.cpuMsPerFrame);
     program.panel->window->hide();
     return 0;
 }

@@ -13,7 +13,7 @@ output=$(./plexton-bench --breakdown --sweep --startup 3) || { echo "plexton-ben
 echo "$output"
 last=$(printf '%s\n' "$output" | tail -n 1)
 number='[0-9]+(\.[0-9]+)?'
-if [[ ! $last =~ ^town_ms=$number\ empty_ms=$number\ allocs_per_frame=$number\ first_frame_ms=$number\ samples=[0-9]+\ multisampled_ms=$number\ single_sampled_ms=$number\ cpu_percent=$number\ paced_samples=[0-9]+\ paced_fps=$number\ idle_cpu_percent=$number\ shadows=1\ no_shadows_ms=$number\ paced_shadows=[01]$ ]]; then
+if [[ ! $last =~ ^town_ms=$number\ empty_ms=$number\ allocs_per_frame=$number\ first_frame_ms=$number\ samples=[0-9]+\ multisampled_ms=$number\ single_sampled_ms=$number\ cpu_percent=$number\ paced_samples=[0-9]+\ paced_fps=$number\ idle_cpu_percent=$number\ shadows=1\ no_shadows_ms=$number\ paced_shadows=[01]\ town_cpu_ms=$number\ empty_cpu_ms=$number$ ]]; then
   echo "FAIL: last line is not the summary: $last"
   exit 1
 fi
