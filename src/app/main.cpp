@@ -2,6 +2,7 @@
 #include "app/ClosedOutput.h"
 #include "app/CommandLine.h"
 #include "app/ControlPanel.h"
+#include "app/FirstFrameClock.h"
 #include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
 #include "app/RendererThreads.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     watchTownFile(program);
     // A first-time user learns where the keys are listed.
     program.panel->notes->showHint("F1: keys", 6.0);
+    if (quitAfterFirstFrameAsked()) return showFirstFrameAndQuit(*program.panel->view);
     Fl::run();
     // The window was closed, or Ctrl+Q closed it: a normal end. A read of
     // the town file that hangs (a dead network mount) is not waited for, and

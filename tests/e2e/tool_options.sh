@@ -27,7 +27,7 @@ for option in --out --time --hour --fov --frames --every --width --seed --cull -
   --follow --ride --sight --samples --help --version; do
   grep -q -- "$option" <(./plexton-snapshot --help) || fail "plexton-snapshot --help does not mention $option"
 done
-for option in --breakdown --sweep --samples --help --version FRAMES --camera --eye --yaw --pitch --pan --follow \
+for option in --breakdown --sweep --samples --help --version FRAMES --first-frame --camera --eye --yaw --pitch --pan --follow \
   --ride --sight; do
   grep -q -- "$option" <(./plexton-bench --help) || fail "plexton-bench --help does not mention $option"
 done

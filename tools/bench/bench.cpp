@@ -15,6 +15,10 @@
 // The view is the default one (the fly camera at its start) unless the
 // camera options of plexton-snapshot choose another (--camera, --eye, --yaw,
 // --pitch, --pan, --ride, --follow, --sight), so any view can be measured.
+//
+// --first-frame, instead of all the rest, times the program's start against
+// a bare FLTK GL window's (firstframe.h).
+//
 // --breakdown adds a table of what each kind of object costs the frame,
 // --sweep the town's frame time with more and more particles per fountain;
 // each of their rows is measured over [frames] frames. --startup adds a table
@@ -42,6 +46,7 @@
 // so scripts can read it. Set PLEXTON_BENCH_TRACE=1 to list where the
 // allocations of the measured town frames come from.
 #include "breakdown.h"
+#include "firstframe.h"
 #include "growth.h"
 #include "startup.h"
 
@@ -495,7 +500,10 @@ const char* usage =
     "  --reloads N     instead: the town read again N times, memory and frame time as it\n"
     "                  goes; the last line reads reloads=N rss_start_mb=... rss_end_mb=...\n"
     "                  frame_start_ms=... frame_end_ms=...\n"
-
+    "  --first-frame   instead: the time from just before the process starts to the end of\n"
+    "                  its first swap, plexton (with --town FILE if given) against a bare FLTK\n"
+    "                  GL window, 5 runs each in turn; the last line reads first_frame_ms=...\n"
+    "                  bare_window_ms=... first_frame_ratio=...\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
@@ -517,6 +525,7 @@ struct Options {
     std::string town; // empty for the shipped town
     bool grow = false;
     int reloads = 0;
+    bool firstFrame = false;
     CameraOptions view;
     bool help = false, version = false;
 };
@@ -540,6 +549,7 @@ bool readOptions(ToolArguments& args, Options& options) {
         else if (args.is("--town")) args.text("a town file", options.town);
         else if (args.is("--grow")) args.flag(options.grow);
         else if (args.is("--reloads")) args.whole(1, 100000, options.reloads);
+        else if (args.is("--first-frame")) args.flag(options.firstFrame);
         else if (readCameraOption(args, options.view)) continue;
         else if (args.plain()) {
             long long frames = 0;
@@ -570,6 +580,7 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", toolName, programVersion());
         return 0;
     }
+    if (options.firstFrame) return compareFirstFrames(options.town, 5);
     // As the program starts: the software renderer's threads first.
     const bool rendererThreadsChosen = chooseRendererThreads(options.samplesGiven && options.samples > 0);
     const int frames = options.frames;

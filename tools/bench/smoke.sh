@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs plexton-bench for a few frames from the build directory and checks
 # only that it finishes and that its last line is the machine-readable
-# summary, that the breakdown, the sweep, --grow and --reloads print their
-# rows, and that the breakdown's counts of triangles and pixels are GL's.
+# summary, that the breakdown, the sweep, --grow, --reloads and
+# --first-frame print their rows, and that the breakdown's counts of
+# triangles and pixels are GL's.
 # Times are never judged here.
 set -uo pipefail
 build=$1
@@ -105,5 +106,20 @@ fi
 last=$(printf '%s\n' "$output" | tail -n 1)
 if [[ ! $last =~ ^reloads=4\ rss_start_mb=$number\ rss_end_mb=$number\ frame_start_ms=$number\ frame_end_ms=$number$ ]]; then
   echo "FAIL: the last line of --reloads is not its summary: $last"
+  exit 1
+fi
+
+# --first-frame: five runs each of the program and of the bare window, in
+# turn, and its own last line.
+output=$(./plexton-bench --first-frame) || { echo "plexton-bench --first-frame failed:"; echo "$output"; exit 1; }
+echo "$output"
+rows=$(printf '%s\n' "$output" | grep -cE '^  run [1-5]: plexton [0-9.]+ ms, bare window [0-9.]+ ms, ratio [0-9.]+$')
+if [[ $rows -ne 5 ]]; then
+  echo "FAIL: --first-frame has $rows of its 5 runs"
+  exit 1
+fi
+last=$(printf '%s\n' "$output" | tail -n 1)
+if [[ ! $last =~ ^first_frame_ms=$number\ bare_window_ms=$number\ first_frame_ratio=$number$ ]]; then
+  echo "FAIL: the last line of --first-frame is not its summary: $last"
   exit 1
 fi
