@@ -452,11 +452,16 @@ TEST_F(TownView, F3ShowsTheFiguresOfTheFrames) {
         FakeInput::now() += 20;
         harness.drawFrame();
     }
-    // The last line, what the view chose, with the pace the frames were drawn at.
+    // Then what the view chose, with the pace the frames were drawn at; a
+    // line of what 30 frames a second need follows only where this machine
+    // made these frames dear, which is the machine's doing, not the view's.
     const std::string text = overlay->text();
-    EXPECT_EQ(text,
-              "20.0 ms a frame, 50.0 frames a second\nhour 9, simulated time 0:00:00.0\nobjects drawn 1, skipped 1\n"
-              "pace 50 a second, samples 4 (fixed), shadows on (fixed)");
+    const std::string figures =
+        "20.0 ms a frame, 50.0 frames a second\nhour 9, simulated time 0:00:00.0\nobjects drawn 1, skipped 1\n"
+        "pace 50 a second, samples 4 (fixed), shadows on (fixed)";
+    EXPECT_EQ(text.substr(0, figures.size()), figures);
+    const std::string need = text.substr(std::min(figures.size(), text.size()));
+    EXPECT_TRUE(need.empty() || need.rfind("\n30 a second needs ", 0) == 0) << need;
     EXPECT_DOUBLE_EQ(harness.panel->frameRateOutput->value(), 50.0) << "the box shows the same average";
     EXPECT_TRUE(handleProgramKey(*harness.panel, FL_F + 3));
     EXPECT_FALSE(overlay->shown());
