@@ -29,8 +29,9 @@ const int runTimeoutMilliseconds = 60000;
 
 // Starts the program with its arguments, reads what it prints until it
 // exits, and returns the milliseconds from just before it started to the
-// time it printed for its first frame; negative when it failed.
-double timeFirstFrame(const std::vector<std::string>& words) {
+// time it printed for its first frame; negative when it failed, with what
+// it said last in said.
+double timeFirstFrameOnce(const std::vector<std::string>& words, std::string& said) {
     std::vector<char*> argv;
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
@@ -46,7 +47,7 @@ double timeFirstFrame(const std::vector<std::string>& words) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
     pid_t child = 0;
     const double started = monotonicMilliseconds();
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data());
@@ -78,11 +79,24 @@ double timeFirstFrame(const std::vector<std::string>& words) {
     const char* mark = "first frame shown at ";
     const size_t at = text.rfind(mark);
     if (stuck || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) {
-        std::fprintf(stderr, "plexton-bench: %s showed no first frame (%s)\n", argv[0],
-                     stuck ? "stuck" : WIFEXITED(status) ? "it exited without one" : "it was killed");
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        said = stuck ? "stuck" : text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
         return -1.0;
     }
     return std::strtod(text.c_str() + at + std::strlen(mark), nullptr) - started;
+}
+
+// As timeFirstFrameOnce; a busy virtual display now and then refuses a
+// connection, which is no fault of the program: that run is made again.
+double timeFirstFrame(const std::vector<std::string>& words) {
+    std::string said;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const double ms = timeFirstFrameOnce(words, said);
+        if (ms >= 0.0) return ms;
+        if (said.find("an't open display") == std::string::npos) break;
+    }
+    std::fprintf(stderr, "plexton-bench: %s showed no first frame: %s\n", words[0].c_str(), said.c_str());
+    return -1.0;
 }
 
 double median(std::vector<double> values) {
