@@ -339,7 +339,8 @@ void TownViewWidget::draw() {
     glEnable(GL_NORMALIZE);
 
     glClearColor(light.skyHorizon[0], light.skyHorizon[1], light.skyHorizon[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil too, which the bunkers mark their dishes in.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     drawSky(light, viewing);
 
     drawObjects(worldObjects, context);

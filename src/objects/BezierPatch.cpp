@@ -101,20 +101,33 @@ Vec3 patchNormal(const Vec3 points[16], float u, float v) {
     return normalNearDegeneratePoint(points, u, v);
 }
 
+namespace {
+
+std::string patchKey(const Vec3 points[16], int divisions) {
+    float numbers[49];
+    for (int i = 0; i < 16; ++i) {
+        numbers[3 * i] = points[i].x;
+        numbers[3 * i + 1] = points[i].y;
+        numbers[3 * i + 2] = points[i].z;
+    }
+    numbers[48] = static_cast<float>(divisions);
+    return geometryKey("patch", numbers, 49);
+}
+
+} // namespace
+
 bezierPatch::bezierPatch(const Vec3 points[16], bool showNet, int divisions, float patchRotation)
-    : PlexObject("NoName", sharedNameCounter), patchRotation(patchRotation), showNet(showNet), divisions(divisions) {
+    : PlexObject("NoName", sharedNameCounter), patchRotation(patchRotation), showNet(showNet), divisions(divisions),
+      patchList(patchKey(points, divisions)) {
     for (int i = 0; i < 16; ++i) patchPoints[i] = points[i];
 }
 
-bezierPatch::~bezierPatch() {
-    if (patchList != 0) glDeleteLists(patchList, 1);
-}
+bezierPatch::~bezierPatch() = default;
 
-void bezierPatch::buildPatchList() {
+void bezierPatch::emitStrips() const {
     // Fewer than one step would divide by zero; one step is the coarsest patch.
     const int n = divisions < 1 ? 1 : divisions;
     const float step = 1.0f / static_cast<float>(n);
-    patchList = glGenLists(1);
 
     // One row of the mesh: each point and its normal are computed once,
     // emitted with the new vertex of one strip and again from here with the
@@ -126,7 +139,6 @@ void bezierPatch::buildPatchList() {
         previousNormals[i] = patchNormal(patchPoints, i * step, 0.0f);
     }
 
-    glNewList(patchList, GL_COMPILE);
     for (int j = 1; j <= n; ++j) {
         const float v = j * step;
         const float previousV = (j - 1) * step;
@@ -158,16 +170,14 @@ void bezierPatch::buildPatchList() {
         }
         glEnd();
     }
-    glEndList();
 }
 
 void bezierPatch::drawPatch() {
     glPushMatrix();
     glEnable(GL_TEXTURE_2D);
     glShadeModel(GL_SMOOTH);
-    if (patchList == 0) buildPatchList();
     glRotatef(patchRotation, 0.0f, 0.0f, 1.0f);
-    glCallList(patchList);
+    patchList.draw([this] { emitStrips(); });
     if (showNet) {
         glDisable(GL_TEXTURE_2D);
         glColor3f(1.0f, 0.0f, 0.0f);

@@ -1,10 +1,12 @@
 // A bicubic Bezier patch over a 4 x 4 grid of control points, tessellated
-// once into textured, smooth-shaded triangle strips kept in a display list.
+// once into textured, smooth-shaded triangle strips kept in a display list
+// that every patch of the same points and divisions shares.
 // Not a world object: its owner calls drawPatch from its own drawing.
 #pragma once
 
 #include "core/Matrix.h"
 #include "core/PlexObject.h"
+#include "render/SharedGeometry.h"
 
 // The cubic Bernstein basis with the parameter running from the last control
 // point to the first: b0 = x^3, b1 = 3x^2(1-x), b2 = 3x(1-x)^2, b3 = (1-x)^3,
@@ -31,15 +33,16 @@ class bezierPatch : public PlexObject {
 public:
     float patchRotation; // degrees about +z
     Vec3 patchPoints[16]; // row-major: P[4k + c] is row k, column c
-    unsigned int patchList = 0;
     bool showNet;
     int divisions;
+    // The strips, compiled on the first draw; patchList.list() names it.
+    SharedList patchList;
 
     bezierPatch(const Vec3 points[16], bool showNet, int divisions, float patchRotation);
     ~bezierPatch() override;
 
-    // Compiles the strips into a new display list (needs a current context).
-    void buildPatchList();
+    // Sends the strips, as the list holds them.
+    void emitStrips() const;
     // Draws in the current frame with the caller's texture, colour, lighting
     // and shader; leaves 2D texturing enabled and smooth shading selected.
     void drawPatch();

@@ -6,6 +6,9 @@
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
 
+#include <epoxy/glx.h>
+
+#include <algorithm>
 
 const float bunkerBodyVertices[48] = {
     -5.22f, 10.0f, -10.0f, // 0
@@ -65,6 +68,20 @@ bezierPatch* makePatch(float radius, float depth, float rotation) {
     return new bezierPatch(points, false, 15, rotation);
 }
 
+// The eight sides and the top, from the corners as arrays (read once, when
+// a list is compiled from them).
+void drawBody() {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, bunkerBodyVertices);
+    for (const unsigned char* face : bunkerSideFaces) {
+        setFaceNormal(face);
+        glDrawElements(GL_QUADS, 4, GL_UNSIGNED_BYTE, face);
+    }
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    glDrawElements(GL_POLYGON, 8, GL_UNSIGNED_BYTE, bunkerTopFace);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 // Mast, feed and struts, all from one quadric, in the antenna's frame.
 void drawMastAndFeed() {
     glPushMatrix();
@@ -90,6 +107,29 @@ void drawMastAndFeed() {
     }
     gluDeleteQuadric(quadric);
     glPopMatrix();
+}
+
+// A mark of its own in the stencil buffer for the dish being drawn, so that
+// its outline keeps off its own pixels and no other dish's. No mark is used
+// twice between clears, so the buffer is cleared only when they run out (or
+// another framebuffer is drawn to): clearing it for every bunker, a whole
+// multisampled buffer each time, made 2000 bunkers cost a gigabyte.
+int takeStencilMark(int stencilBits) {
+    static int next = 0; // 0: clear first
+    static const void* contextMarked = nullptr;
+    static GLint framebufferMarked = -1;
+    const void* context = reinterpret_cast<const void*>(glXGetCurrentContext());
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    const int most = (1 << std::min(stencilBits, 8)) - 1;
+    if (next == 0 || next > most || context != contextMarked || framebuffer != framebufferMarked) {
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        next = 1;
+        contextMarked = context;
+        framebufferMarked = framebuffer;
+    }
+    return next++;
 }
 
 } // namespace
@@ -126,8 +166,6 @@ bool Bunker::reach(Vec3& centre, float& radius) const {
 }
 
 void Bunker::render(DrawContext& context) {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, bunkerBodyVertices);
     glPushMatrix();
     glColor3ub(183, 159, 128);
 
@@ -135,13 +173,7 @@ void Bunker::render(DrawContext& context) {
 
     // The body is lit by the fixed-function pipeline.
     glUseProgram(0);
-    for (const unsigned char* face : bunkerSideFaces) {
-        setFaceNormal(face);
-        glDrawElements(GL_QUADS, 4, GL_UNSIGNED_BYTE, face);
-    }
-    glNormal3f(0.0f, 1.0f, 0.0f);
-    glDrawElements(GL_POLYGON, 8, GL_UNSIGNED_BYTE, bunkerTopFace);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    bodyList.draw(drawBody);
     glUseProgram(0);
 
     glColor3f(0.8f, 0.8f, 0.8f);
@@ -154,7 +186,7 @@ void Bunker::render(DrawContext& context) {
 
     glRotatef(static_cast<float>(scanAngle), 0.0f, 1.0f, 0.0f);
     glRotatef(dishTilt(context.timeOfDay), 1.0f, 0.0f, 0.0f);
-    drawMastAndFeed();
+    mastList.draw(drawMastAndFeed);
 
     // The dish, shaded by the hour. Where the stencil buffer is offered, the
     // shaded pass marks the dish's pixels in it, so that the outline below
@@ -163,11 +195,12 @@ void Bunker::render(DrawContext& context) {
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_STENCIL_BUFFER_BIT);
     GLint stencilBits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    int mark = 0;
     if (stencilBits > 0) {
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
+        mark = takeStencilMark(stencilBits);
         glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_ALWAYS, 1, 1);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_ALWAYS, mark, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     }
     glPolygonMode(GL_FRONT, GL_FILL);
@@ -190,7 +223,7 @@ void Bunker::render(DrawContext& context) {
     // faces turn. Without a stencil buffer there is no outline.
     if (stencilBits > 0) {
         glDisable(GL_LIGHTING);
-        glStencilFunc(GL_NOTEQUAL, 1, 1);
+        glStencilFunc(GL_NOTEQUAL, mark, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         glLineWidth(5.0f);
         glEnable(GL_CULL_FACE);

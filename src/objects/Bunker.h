@@ -6,6 +6,7 @@
 #include "core/Matrix.h"
 #include "core/PlexObject.h"
 #include "render/ShaderLoader.h"
+#include "render/SharedGeometry.h"
 
 #include <cstdint>
 
@@ -17,6 +18,10 @@ public:
     bezierPatch* dishPatch = nullptr;
     bezierPatch* dishShellPatch = nullptr;
     int scanAngle = 0; // degrees about the vertical, kept in 0 .. 180 by scan
+    // The body, and the mast and feed in the antenna's frame: the same for
+    // every bunker, drawn from lists they all share, as are the patches'.
+    SharedList bodyList{"bunker body"};
+    SharedList mastList{"bunker mast and feed"};
 
     // One program for every bunker, loaded at the first draw and never retried.
     static ShaderPair shader;

@@ -46,6 +46,19 @@ void drawBoxFaces(const CarVertex box[8]) {
     for (const auto& face : carBoxFaces) glDrawElements(GL_QUADS, 4, GL_UNSIGNED_BYTE, face);
 }
 
+// One box from its corners with its normals, from arrays (read once, when a
+// list is compiled from them).
+void sendCarBox(const float corners[8][3]) {
+    CarVertex box[8];
+    buildCarBox(corners, box);
+    computeCarNormals(box);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    drawBoxFaces(box);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 void drawWheel(GLUquadric* quadric, float x) {
     glPushMatrix();
     glTranslatef(x, 0.0f, 0.0f);
@@ -70,10 +83,6 @@ void drawWheel(GLUquadric* quadric, float x) {
 } // namespace
 
 ClownCar::ClownCar() : PlexObject("NoName", sharedNameCounter) {}
-
-ClownCar::~ClownCar() {
-    if (rollerList != 0) glDeleteLists(rollerList, 1);
-}
 
 void buildCarBox(const float corners[8][3], CarVertex box[8]) {
     for (int i = 0; i < 8; ++i) box[i] = CarVertex{corners[i][0], corners[i][1], corners[i][2], 0.0f, 0.0f, 0.0f};
@@ -132,12 +141,6 @@ void ClownCar::renderAfter(DrawContext& context) {
 void ClownCar::render(DrawContext& context) {
     const unsigned int shaderProgram = shader.program();
 
-    CarVertex body[8], cabin[8];
-    buildCarBox(carBodyCorners, body);
-    buildCarBox(carCabinCorners, cabin);
-
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
     glPushMatrix();
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT);
 
@@ -154,12 +157,10 @@ void ClownCar::render(DrawContext& context) {
     static const float bodyColor[3] = {1.0f, 0.5f, 0.0f}, cabinColor[3] = {0.5f, 1.0f, 1.0f};
     static const float noCool[3] = {0.0f, 0.0f, 0.0f};
     uniforms.setShading(bodyColor, noCool);
-    computeCarNormals(body);
-    drawBoxFaces(body);
+    bodyList.draw([] { sendCarBox(carBodyCorners); });
 
     uniforms.setShading(cabinColor, noCool);
-    computeCarNormals(cabin);
-    drawBoxFaces(cabin);
+    cabinList.draw([] { sendCarBox(carCabinCorners); });
 
     // Outline: with the front faces culled, the back faces drawn as thick
     // black lines show as a silhouette around each box.
@@ -169,15 +170,11 @@ void ClownCar::render(DrawContext& context) {
     glCullFace(GL_FRONT);
     glColor3f(0.0f, 0.0f, 0.0f);
     glUseProgram(0);
-    computeCarNormals(body);
-    drawBoxFaces(body);
-    computeCarNormals(cabin);
-    drawBoxFaces(cabin);
+    bodyList.draw([] { sendCarBox(carBodyCorners); });
+    cabinList.draw([] { sendCarBox(carCabinCorners); });
 
     glPopAttrib();
     glPopMatrix();
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
 
     // The rollers, still black: the attribute stack does not hold the
     // current colour.
@@ -202,24 +199,9 @@ void sendRollers() {
 } // namespace
 
 void ClownCar::drawRollers() {
-    // Mesa's software renderer crashes replaying the list in feedback or
-    // selection mode, where what is drawn is measured, not shown: there the
-    // quadrics are sent as they are.
-    GLint renderMode = GL_RENDER;
-    glGetIntegerv(GL_RENDER_MODE, &renderMode);
-    if (renderMode != GL_RENDER) {
-        sendRollers();
-        return;
-    }
-    // Compiled once: sent vertex by vertex, the rollers cost more than the
-    // rest of the car. The list holds no colour.
-    if (rollerList == 0) {
-        rollerList = glGenLists(1);
-        glNewList(rollerList, GL_COMPILE);
-        sendRollers();
-        glEndList();
-    }
-    glCallList(rollerList);
+    // Sent vertex by vertex, the rollers would cost more than the rest of
+    // the car. The list holds no colour.
+    rollerList.draw(sendRollers);
 }
 
 DriveAround::DriveAround(PlexObject* owner, float speed) : Behavior(owner), speed(speed) {}

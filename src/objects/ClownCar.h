@@ -4,6 +4,7 @@
 
 #include "core/PlexObject.h"
 #include "render/ShaderLoader.h"
+#include "render/SharedGeometry.h"
 
 #include <cstdint>
 
@@ -14,10 +15,13 @@ public:
     // One program for every car; a failed load is never retried.
     static ShaderPair shader;
 
-    unsigned int rollerList = 0; // compiled on the first draw
+    // The body, the cabin and the rollers, each the same for every car:
+    // compiled on the first draw and shared by all cars.
+    SharedList bodyList{"car body"};
+    SharedList cabinList{"car cabin"};
+    SharedList rollerList{"car rollers"};
 
     ClownCar();
-    ~ClownCar() override;
 
     void render(DrawContext& context) override;
     // A moving car's headlights on the ground ahead, from dusk to dawn.

@@ -78,11 +78,6 @@ Vec3 heightMapPointNormal(const Vec3 normals[heightMapCellRows][heightMapCellCol
 
 HeightMapTest::HeightMapTest() : PlexObject("NoName", sharedNameCounter) {}
 
-// A list exists only once the terrain was drawn, so a context was current.
-HeightMapTest::~HeightMapTest() {
-    if (displayList != 0) glDeleteLists(displayList, 1);
-}
-
 namespace {
 
 void emitCorner(const Vec3 normals[heightMapCellRows][heightMapCellColumns], int r, int c, float s, float t) {
@@ -133,21 +128,18 @@ void emitHeightMapSkirts() {
     }
 }
 
-void HeightMapTest::buildDisplayList() {
-    displayList = glGenLists(1);
-    std::printf("%s\n", reinterpret_cast<const char*>(gluErrorString(glGetError())));
-    // Created before compiling: made inside the list, the texture's images
-    // would be recorded there and uploaded again on every call. Only the
-    // binding goes into the list.
-    const TextureRecord* ground = useTexture("ground.png", true, true);
-    glNewList(displayList, GL_COMPILE);
+namespace {
+
+// What the list holds: the ground's picture bound (when it was found), the
+// cells and the skirts.
+void sendTerrain(unsigned int ground) {
     // Recorded: the terrain's back faces show as lines.
     glPolygonMode(GL_BACK, GL_LINE);
 
     Vec3 normals[heightMapCellRows][heightMapCellColumns];
     heightMapCellNormals(normals);
 
-    if (ground) glBindTexture(GL_TEXTURE_2D, ground->textureId);
+    if (ground) glBindTexture(GL_TEXTURE_2D, ground);
     glBegin(GL_QUADS);
     glColor3f(0.6f, 0.6f, 0.6f);
     for (int r = 0; r < heightMapDrawnRows; ++r) {
@@ -162,13 +154,21 @@ void HeightMapTest::buildDisplayList() {
     emitHeightMapSkirts();
     glEnd();
     glUseProgram(0);
-    glEndList();
 }
 
+} // namespace
+
 void HeightMapTest::render(DrawContext& context) {
-    if (!listBuilt) {
-        buildDisplayList();
-        listBuilt = true;
+    if (!groundLookedUp) {
+        std::printf("%s\n", reinterpret_cast<const char*>(gluErrorString(glGetError())));
+        // Made before the list is compiled: made inside it, the texture's
+        // images would be recorded there and uploaded again on every call.
+        // Only the binding goes into the list.
+        const TextureRecord* ground = useTexture("ground.png", true, true);
+        groundTexture = ground ? ground->textureId : 0;
+        const float key[1] = {static_cast<float>(groundTexture)};
+        displayList.rename(geometryKey("terrain", key, 1));
+        groundLookedUp = true;
     }
     glUseProgram(0);
     // The list draws the terrain's own back faces as lines; the mode is put
@@ -177,7 +177,8 @@ void HeightMapTest::render(DrawContext& context) {
     // "textured ground" off: the terrain in its own plain colour.
     if (!context.texturedGround) glDisable(GL_TEXTURE_2D);
     glPushMatrix();
-    glCallList(displayList);
+    const unsigned int ground = groundTexture;
+    displayList.draw([ground] { sendTerrain(ground); });
     glPopMatrix();
     glPopAttrib();
 }

@@ -1,9 +1,11 @@
 // A patch of rolling textured ground built from a fixed table of small
-// integer heights, compiled into a display list on its first draw.
+// integer heights, compiled into a display list on its first draw that every
+// terrain shares.
 #pragma once
 
 #include "core/Matrix.h"
 #include "core/PlexObject.h"
+#include "render/SharedGeometry.h"
 
 // Row r runs along local z, column c along local x; one step is 10 units.
 const int heightMapRows = 24;
@@ -38,12 +40,13 @@ void emitHeightMapSkirts();
 // The town's terrain: a production class, whatever its name says.
 class HeightMapTest : public PlexObject {
 public:
-    unsigned int displayList = 0;
-    bool listBuilt = false;
+    // Shared by every terrain drawn with the same ground picture (or none).
+    SharedList displayList;
+    // The ground picture's texture, looked up on the first draw; 0 for none.
+    unsigned int groundTexture = 0;
+    bool groundLookedUp = false;
 
     HeightMapTest();
-    ~HeightMapTest() override;
 
     void render(DrawContext& context) override;
-    void buildDisplayList();
 };

@@ -14,13 +14,83 @@ namespace {
 
 // A wall from y -5 to 5 running from (x0, z0) to (x1, z1), facing (nx, 0, nz);
 // its texture starts at s0 and advances 0.1 a unit.
-void wall(float nx, float nz, float x0, float z0, float x1, float z1, float s0) {
+void wall(QuadCorners& quads, float nx, float nz, float x0, float z0, float x1, float z1, float s0) {
     float s1 = s0 + 0.1f * (std::fabs(x1 - x0) + std::fabs(z1 - z0));
-    glNormal3f(nx, 0, nz);
-    corner(s0, 1, x0, 5, z0);
-    corner(s0, 0, x0, -5, z0);
-    corner(s1, 0, x1, -5, z1);
-    corner(s1, 1, x1, 5, z1);
+    quads.normal(nx, 0, nz);
+    quads.corner(s0, 1, x0, 5, z0);
+    quads.corner(s0, 0, x0, -5, z0);
+    quads.corner(s1, 0, x1, -5, z1);
+    quads.corner(s1, 1, x1, 5, z1);
+}
+
+// One quad per wall, each with its own normal at all four corners. The
+// bricks repeat every 10 units along a wall as they do up its 10 units of
+// height, so they keep the picture's proportions, and the bond runs on
+// round the corners.
+void sendWalls(QuadCorners& quads) {
+    // The wing: outer side, front and inner side.
+    wall(quads, -1, 0, -20, -10, -20, 10, 0);
+    wall(quads, 0, 1, -20, 10, -10, 10, 2);
+    wall(quads, 1, 0, -10, 10, -10, -10, 3);
+    // The main block: front, right end, and the back wall of the whole house.
+    wall(quads, 0, 1, -10, 0, 20, 0, 0);
+    wall(quads, 1, 0, 20, 0, 20, -10, 3);
+    wall(quads, 0, -1, 20, -10, -20, -10, 4);
+}
+
+void sendDoor(QuadCorners& quads) {
+    quads.normal(0, 0, 1);
+    quads.corner(0, 1, -20, 5, 10.1f);
+    quads.corner(0, 0, -20, -5, 10.1f);
+    quads.corner(1, 0, -10, -5, 10.1f);
+    quads.corner(1, 1, -10, 5, 10.1f);
+}
+
+// Each face's own normal, across its edges; the view normalises them.
+void sendRoof(QuadCorners& quads) {
+    quads.normal(3, 5, 0); // wing roof, inner slope
+    quads.corner(1, 0, -10, 5, 10);
+    quads.corner(0.25f, 0, -10, 5, 0);
+    quads.corner(0, 1, -15, 8, -5);
+    quads.corner(0.75f, 1, -15, 8, 8);
+
+    quads.normal(-3, 5, 0); // wing roof, outer slope
+    quads.corner(0, 0, -20, 5, -10);
+    quads.corner(1, 0, -20, 5, 10);
+    quads.corner(0.9f, 1, -15, 8, 8);
+    quads.corner(0.25f, 1, -15, 8, -5);
+
+    quads.normal(0, 5, 3); // main roof, front slope
+    quads.corner(0.3f, 0, -10, 5, 0);
+    quads.corner(2, 0, 20, 5, 0);
+    quads.corner(1.9f, 1, 18, 8, -5);
+    quads.corner(0, 1, -15, 8, -5);
+
+    quads.normal(0, 5, -3); // main roof, back slope
+    quads.corner(1.75f, 1, -15, 8, -5);
+    quads.corner(0.1f, 1, 18, 8, -5);
+    quads.corner(0, 0, 20, 5, -10);
+    quads.corner(2, 0, -20, 5, -10);
+}
+
+// The gables, three corners each, go straight, in their places before and
+// after the slopes.
+void sendFrontGable() {
+    glBegin(GL_TRIANGLES); // front gable of the wing
+    glNormal3f(0, 2, 3);
+    corner(0, 0, -20, 5, 10);
+    corner(1, 0, -10, 5, 10);
+    corner(0.5f, 1, -15, 8, 8);
+    glEnd();
+}
+
+void sendRightGable() {
+    glBegin(GL_TRIANGLES); // right gable
+    glNormal3f(3, 2, 0);
+    corner(0, 0, 20, 5, 0);
+    corner(1, 0, 20, 5, -10);
+    corner(0.5f, 1, 18, 8, -5);
+    glEnd();
 }
 
 } // namespace
@@ -30,82 +100,16 @@ ComHouse1::ComHouse1() : PlexObject("NoName", sharedNameCounter), color(0, 0, 0,
 void ComHouse1::render(DrawContext&) {
     glColor3fv(color.data());
     useTexture("brick006.png", true, true);
-
-    // One quad per wall, each with its own normal at all four corners. The
-    // bricks repeat every 10 units along a wall as they do up its 10 units
-    // of height, so they keep the picture's proportions, and the bond runs
-    // on round the corners.
-    glBegin(GL_QUADS);
-    // The wing: outer side, front and inner side.
-    wall(-1, 0, -20, -10, -20, 10, 0);
-    wall(0, 1, -20, 10, -10, 10, 2);
-    wall(1, 0, -10, 10, -10, -10, 3);
-    // The main block: front, right end, and the back wall of the whole house.
-    wall(0, 1, -10, 0, 20, 0, 0);
-    wall(1, 0, 20, 0, 20, -10, 3);
-    wall(0, -1, 20, -10, -20, -10, 4);
-    glEnd();
-
+    wallQuads.draw(sendWalls);
     // Unbinding first leaves the door and roof untextured if their images fail.
     glBindTexture(GL_TEXTURE_2D, 0);
     useTexture("brick6garagedoor.png", true, true);
-    glBegin(GL_QUADS);
-    glNormal3f(0, 0, 1);
-    corner(0, 1, -20, 5, 10.1f);
-    corner(0, 0, -20, -5, 10.1f);
-    corner(1, 0, -10, -5, 10.1f);
-    corner(1, 1, -10, 5, 10.1f);
-    glEnd();
-
+    doorQuads.draw(sendDoor);
     glBindTexture(GL_TEXTURE_2D, 0);
     useTexture("roof1.jpg", true, true);
-
-    // Each face's own normal, across its edges; the view normalises them.
-    glBegin(GL_TRIANGLES); // front gable of the wing
-    glNormal3f(0, 2, 3);
-    corner(0, 0, -20, 5, 10);
-    corner(1, 0, -10, 5, 10);
-    corner(0.5f, 1, -15, 8, 8);
-    glEnd();
-
-    glBegin(GL_QUADS); // wing roof, inner slope
-    glNormal3f(3, 5, 0);
-    corner(1, 0, -10, 5, 10);
-    corner(0.25f, 0, -10, 5, 0);
-    corner(0, 1, -15, 8, -5);
-    corner(0.75f, 1, -15, 8, 8);
-    glEnd();
-
-    glBegin(GL_QUADS); // wing roof, outer slope
-    glNormal3f(-3, 5, 0);
-    corner(0, 0, -20, 5, -10);
-    corner(1, 0, -20, 5, 10);
-    corner(0.9f, 1, -15, 8, 8);
-    corner(0.25f, 1, -15, 8, -5);
-    glEnd();
-
-    glBegin(GL_QUADS); // main roof, front slope
-    glNormal3f(0, 5, 3);
-    corner(0.3f, 0, -10, 5, 0);
-    corner(2, 0, 20, 5, 0);
-    corner(1.9f, 1, 18, 8, -5);
-    corner(0, 1, -15, 8, -5);
-    glEnd();
-
-    glBegin(GL_QUADS); // main roof, back slope
-    glNormal3f(0, 5, -3);
-    corner(1.75f, 1, -15, 8, -5);
-    corner(0.1f, 1, 18, 8, -5);
-    corner(0, 0, 20, 5, -10);
-    corner(2, 0, -20, 5, -10);
-    glEnd();
-
-    glBegin(GL_TRIANGLES); // right gable
-    glNormal3f(3, 2, 0);
-    corner(0, 0, 20, 5, 0);
-    corner(1, 0, 20, 5, -10);
-    corner(0.5f, 1, 18, 8, -5);
-    glEnd();
+    sendFrontGable();
+    roofQuads.draw(sendRoof);
+    sendRightGable();
 }
 
 bool ComHouse1::reach(Vec3& centre, float& radius) const {

@@ -3,6 +3,7 @@
 
 #include "core/Color.h"
 #include "core/PlexObject.h"
+#include "render/SharedGeometry.h"
 
 // An L-shaped house: a wing at x -20..-10, z -10..10 with a garage door on
 // its front, a main block at x -10..20, z -10..0, walls from y -5 to 5 and
@@ -10,6 +11,11 @@
 class ComHouse1 : public PlexObject {
 public:
     Color4 color;
+    // Its walls, garage door and roof slopes, each under its own picture:
+    // the same for every house, made once and shared.
+    SharedQuads wallQuads{"house walls"};
+    SharedQuads doorQuads{"house door"};
+    SharedQuads roofQuads{"house roof"};
 
     ComHouse1();
 

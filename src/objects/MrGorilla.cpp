@@ -14,7 +14,7 @@ ShaderPair MrGorilla::shader("BillTrans.vert", "BillTrans.frag", "Can't Load Par
 
 MrGorilla::MrGorilla(float x, float y, float z, float width, float height, std::string picture)
     : PlexObject("NoName", sharedNameCounter), anchor(x, y, z), halfWidth(width * 0.5f), height(height),
-      picture(std::move(picture)) {}
+      picture(std::move(picture)), quadList(standingQuadKey(halfWidth, height)) {}
 
 void MrGorilla::renderAfter(DrawContext&) {
     const unsigned int shaderProgram = shader.program();
@@ -40,7 +40,7 @@ void MrGorilla::renderAfter(DrawContext&) {
 
     glNormal3f(0.0f, 0.0f, 1.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    drawStandingQuad(halfWidth, height);
+    quadList.draw([this](QuadCorners& quads) { drawStandingQuad(quads, halfWidth, height); });
 
     glUseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);

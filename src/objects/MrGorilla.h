@@ -3,6 +3,7 @@
 
 #include "core/PlexObject.h"
 #include "render/ShaderLoader.h"
+#include "render/SharedGeometry.h"
 
 #include <string>
 
@@ -16,6 +17,8 @@ public:
     float halfWidth;
     float height;
     std::string picture; // image file, by bare name on the search directories
+    // The picture's quad, shared by every picture of the same size.
+    SharedQuads quadList;
 
     MrGorilla(float x, float y, float z, float width, float height, std::string picture = "gorillaClean.tga");
 

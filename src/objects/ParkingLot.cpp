@@ -5,29 +5,37 @@
 #include "render/GL.h"
 #include "render/Texture.h"
 
+namespace {
+
+std::string lotKey(int width, int depth) {
+    const float size[2] = {static_cast<float>(width), static_cast<float>(depth)};
+    return geometryKey("parking lot", size, 2);
+}
+
+// Its own normal, so its light does not hang on what was drawn before.
+void sendLot(QuadCorners& quads, int width, int depth) {
+    float hw = static_cast<float>(width) * 0.5f;
+    float hd = static_cast<float>(depth) * 0.5f;
+    quads.normal(0, 1, 0);
+    quads.corner(0, 1, -hw, 0, -hd);
+    quads.corner(0, 0, -hw, 0, hd);
+    quads.corner(1.5f, 0, hw, 0, hd);
+    quads.corner(1.5f, 1, hw, 0, -hd);
+}
+
+} // namespace
+
 // Drawn through the view's time-shift program, as the town's terrain and
 // shops before it always left it.
-ParkingLot::ParkingLot(int width, int depth) : PlexObject("NoName", sharedNameCounter), width(width), depth(depth) {
+ParkingLot::ParkingLot(int width, int depth)
+    : PlexObject("NoName", sharedNameCounter), width(width), depth(depth), lotQuads(lotKey(width, depth)) {
     drawProgram = DrawProgram::view;
 }
 
 void ParkingLot::render(DrawContext&) {
-    float hw = static_cast<float>(width) * 0.5f;
-    float hd = static_cast<float>(depth) * 0.5f;
     glColor3f(1, 1, 1);
     useTexture("asphalt2.png", true, true);
-    // Its own normal, so its light does not hang on what was drawn before.
-    glBegin(GL_QUADS);
-    glNormal3f(0, 1, 0);
-    glTexCoord2f(0, 1);
-    glVertex3f(-hw, 0, -hd);
-    glTexCoord2f(0, 0);
-    glVertex3f(-hw, 0, hd);
-    glTexCoord2f(1.5f, 0);
-    glVertex3f(hw, 0, hd);
-    glTexCoord2f(1.5f, 1);
-    glVertex3f(hw, 0, -hd);
-    glEnd();
+    lotQuads.draw([this](QuadCorners& quads) { sendLot(quads, width, depth); });
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

@@ -2,11 +2,14 @@
 #pragma once
 
 #include "core/PlexObject.h"
+#include "render/SharedGeometry.h"
 
 class ParkingLot : public PlexObject {
 public:
     int width; // along x
     int depth; // along z
+    // Shared by every lot of the same size.
+    SharedQuads lotQuads;
 
     ParkingLot(int width, int depth);
 

@@ -18,6 +18,44 @@ void drawStack(GLUquadric* quadric, float x, float z) {
     glPopMatrix();
 }
 
+// Only the front and back carry the picture; the sides and roof keep the
+// last coordinate and so show one texel's colour.
+void sendHall(QuadCorners& quads) {
+    quads.normal(0, 0, 1);
+    quads.corner(0.01f, 0.01f, -25, 0, 0);
+    quads.corner(0.99f, 0.01f, 25, 0, 0);
+    quads.corner(0.99f, 0.99f, 25, 20, 0);
+    quads.corner(0.01f, 0.99f, -25, 20, 0);
+    quads.normal(-1, 0, 0);
+    quads.vertex(-25, 0, -20);
+    quads.vertex(-25, 0, 0);
+    quads.vertex(-25, 20, 0);
+    quads.vertex(-25, 20, -20);
+    quads.normal(0, 0, -1);
+    quads.corner(0.01f, 0.01f, 25, 0, -20);
+    quads.corner(0.99f, 0.01f, -25, 0, -20);
+    quads.corner(0.99f, 0.99f, -25, 20, -20);
+    quads.corner(0.01f, 0.99f, 25, 20, -20);
+    quads.normal(1, 0, 0);
+    quads.vertex(25, 0, 0);
+    quads.vertex(25, 0, -20);
+    quads.vertex(25, 20, -20);
+    quads.vertex(25, 20, 0);
+    quads.normal(0, 1, 0);
+    quads.vertex(-25, 20, -20);
+    quads.vertex(-25, 20, 0);
+    quads.vertex(25, 20, 0);
+    quads.vertex(25, 20, -20);
+}
+
+void sendStacks() {
+    GLUquadric* quadric = gluNewQuadric();
+    gluQuadricDrawStyle(quadric, GLU_FILL);
+    drawStack(quadric, -15, -10);
+    drawStack(quadric, 15, -10);
+    gluDeleteQuadric(quadric);
+}
+
 } // namespace
 
 // Drawn through the view's time-shift program, as the town's terrain and
@@ -36,56 +74,16 @@ void PowerPlant::render(DrawContext& context) {
     glColor3ub(128, 64, 64);
     useTexture("powerplant.png", true, true);
 
-    // Only the front and back carry the picture; the sides and roof keep the
-    // last coordinate and so show one texel's colour.
-    glBegin(GL_QUADS);
-    glNormal3f(0, 0, 1);
-    corner(0.01f, 0.01f, -25, 0, 0);
-    corner(0.99f, 0.01f, 25, 0, 0);
-    corner(0.99f, 0.99f, 25, 20, 0);
-    corner(0.01f, 0.99f, -25, 20, 0);
-    glEnd();
-    glBegin(GL_QUADS);
-    glNormal3f(-1, 0, 0);
-    glVertex3f(-25, 0, -20);
-    glVertex3f(-25, 0, 0);
-    glVertex3f(-25, 20, 0);
-    glVertex3f(-25, 20, -20);
-    glEnd();
-    glBegin(GL_QUADS);
-    glNormal3f(0, 0, -1);
-    corner(0.01f, 0.01f, 25, 0, -20);
-    corner(0.99f, 0.01f, -25, 0, -20);
-    corner(0.99f, 0.99f, -25, 20, -20);
-    corner(0.01f, 0.99f, 25, 20, -20);
-    glEnd();
-    glBegin(GL_QUADS);
-    glNormal3f(1, 0, 0);
-    glVertex3f(25, 0, 0);
-    glVertex3f(25, 0, -20);
-    glVertex3f(25, 20, -20);
-    glVertex3f(25, 20, 0);
-    glEnd();
-    glBegin(GL_QUADS);
-    glNormal3f(0, 1, 0);
-    glVertex3f(-25, 20, -20);
-    glVertex3f(-25, 20, 0);
-    glVertex3f(25, 20, 0);
-    glVertex3f(25, 20, -20);
-    glEnd();
+    hallQuads.draw(sendHall);
 
     glBindTexture(GL_TEXTURE_2D, 0);
     glColor3f(0.75f, 0.75f, 0.75f);
-    GLUquadric* quadric = gluNewQuadric();
-    gluQuadricDrawStyle(quadric, GLU_FILL);
     // The stacks are open, so their far inside wall shows through the top.
     if (context.backfaceCull) glDisable(GL_CULL_FACE);
-    drawStack(quadric, -15, -10);
-    drawStack(quadric, 15, -10);
+    stacksList.draw(sendStacks);
     if (context.backfaceCull) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
     }
-    gluDeleteQuadric(quadric);
     glPopMatrix();
 }

@@ -3,9 +3,14 @@
 #pragma once
 
 #include "core/PlexObject.h"
+#include "render/SharedGeometry.h"
 
 class PowerPlant : public PlexObject {
 public:
+    // The hall and the two stacks, the same for every plant: shared lists.
+    SharedQuads hallQuads{"power plant hall"};
+    SharedList stacksList{"power plant stacks"};
+
     PowerPlant();
 
     // Reads only the context's backfaceCull.

@@ -48,6 +48,49 @@ void glowShopWindows(const WindowsInPicture& windows) {
     }
 }
 
+void sendFront(QuadCorners& quads) {
+    quads.normal(0, 0, 1);
+    quads.corner(0.01f, 0.01f, -25, 0, 0);
+    quads.corner(0.99f, 0.01f, 25, 0, 0);
+    quads.corner(0.99f, 0.99f, 25, 12, 0);
+    quads.corner(0.01f, 0.99f, -25, 12, 0);
+}
+
+void sendPole() {
+    glPushMatrix();
+    GLUquadric* quadric = gluNewQuadric();
+    glTranslatef(0, 12, -1);
+    glRotatef(-90, 1, 0, 0);
+    gluCylinder(quadric, 1, 1, 5, 10, 10);
+    gluDeleteQuadric(quadric);
+    glPopMatrix();
+}
+
+void sendWallsAndRoof(QuadCorners& quads) {
+    quads.normal(-1, 0, 0);
+    quads.corner(0.99f, 0.01f, -25, 0, -20);
+    quads.corner(0.01f, 0.01f, -25, 0, 0);
+    quads.corner(0.01f, 0.99f, -25, 12, 0);
+    quads.corner(0.99f, 0.99f, -25, 12, -20);
+    quads.normal(0, 0, -1);
+    quads.corner(0.01f, 0.01f, 25, 0, -20);
+    quads.corner(0.99f, 0.01f, -25, 0, -20);
+    quads.corner(0.99f, 0.99f, -25, 12, -20);
+    quads.corner(0.01f, 0.99f, 25, 12, -20);
+    quads.normal(1, 0, 0);
+    quads.corner(0.99f, 0.01f, 25, 0, 0);
+    quads.corner(0.01f, 0.01f, 25, 0, -20);
+    quads.corner(0.01f, 0.99f, 25, 12, -20);
+    quads.corner(0.99f, 0.99f, 25, 12, 0);
+
+    // The roof keeps the last texture coordinate: one texel's colour.
+    quads.normal(0, 1, 0);
+    quads.vertex(-25, 12, -20);
+    quads.vertex(-25, 12, 0);
+    quads.vertex(25, 12, 0);
+    quads.vertex(25, 12, -20);
+}
+
 } // namespace
 
 void Store::render(DrawContext& context) {
@@ -60,13 +103,7 @@ void Store::render(DrawContext& context) {
 
     // Coordinates stop short of 0 and 1 so the pictures' edge texels stay unused.
     useTexture(pictures.front, true, true);
-    glBegin(GL_QUADS);
-    glNormal3f(0, 0, 1);
-    corner(0.01f, 0.01f, -25, 0, 0);
-    corner(0.99f, 0.01f, 25, 0, 0);
-    corner(0.99f, 0.99f, 25, 12, 0);
-    corner(0.01f, 0.99f, -25, 12, 0);
-    glEnd();
+    frontQuads.draw(sendFront);
     if (nightLightsOn(context.timeOfDay)) glowShopWindows(kind ? petShopWindows : pharmacyWindows);
 
     const unsigned int shaderProgram = shader.program();
@@ -94,52 +131,17 @@ void Store::render(DrawContext& context) {
         glUniform1i(transTex, 0);
         glUniform1f(specularFactor, 0.5f);
     }
-    drawCube(0, 18, -1, 5);
+    signList.draw([] { drawCube(0, 18, -1, 5); });
     glUseProgram(0);
     glUseProgram(context.defaultProgram);
     glPopMatrix();
 
     // The pole from the roof up to the cube. It has no texture coordinates,
     // so it takes the colour of one texel of the sign picture.
-    glPushMatrix();
-    GLUquadric* quadric = gluNewQuadric();
-    glTranslatef(0, 12, -1);
-    glRotatef(-90, 1, 0, 0);
-    gluCylinder(quadric, 1, 1, 5, 10, 10);
-    gluDeleteQuadric(quadric);
-    glPopMatrix();
+    poleList.draw(sendPole);
 
     useTexture(pictures.walls, true, true);
-    glBegin(GL_QUADS);
-    glNormal3f(-1, 0, 0);
-    corner(0.99f, 0.01f, -25, 0, -20);
-    corner(0.01f, 0.01f, -25, 0, 0);
-    corner(0.01f, 0.99f, -25, 12, 0);
-    corner(0.99f, 0.99f, -25, 12, -20);
-    glEnd();
-    glBegin(GL_QUADS);
-    glNormal3f(0, 0, -1);
-    corner(0.01f, 0.01f, 25, 0, -20);
-    corner(0.99f, 0.01f, -25, 0, -20);
-    corner(0.99f, 0.99f, -25, 12, -20);
-    corner(0.01f, 0.99f, 25, 12, -20);
-    glEnd();
-    glBegin(GL_QUADS);
-    glNormal3f(1, 0, 0);
-    corner(0.99f, 0.01f, 25, 0, 0);
-    corner(0.01f, 0.01f, 25, 0, -20);
-    corner(0.01f, 0.99f, 25, 12, -20);
-    corner(0.99f, 0.99f, 25, 12, 0);
-    glEnd();
-
-    // The roof keeps the last texture coordinate: one texel's colour.
-    glBegin(GL_QUADS);
-    glNormal3f(0, 1, 0);
-    glVertex3f(-25, 12, -20);
-    glVertex3f(-25, 12, 0);
-    glVertex3f(25, 12, 0);
-    glVertex3f(25, 12, -20);
-    glEnd();
+    wallQuads.draw(sendWallsAndRoof);
 
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopMatrix();

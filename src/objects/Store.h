@@ -4,10 +4,17 @@
 
 #include "core/PlexObject.h"
 #include "render/ShaderLoader.h"
+#include "render/SharedGeometry.h"
 
 class Store : public PlexObject {
 public:
     bool kind; // chooses one of the two picture sets
+    // The front, the sign cube, its pole, and the walls with the roof: the
+    // same shapes for both shops under their own pictures, shared by all.
+    SharedQuads frontQuads{"store front"};
+    SharedList signList{"store sign"};
+    SharedList poleList{"store pole"};
+    SharedQuads wallQuads{"store walls and roof"};
 
     // One bump-shading program for every store.
     static ShaderPair shader;

@@ -46,6 +46,90 @@ void finPolygon(float nx, float ny, float nz, const float vertices[][3], int cou
     glEnd();
 }
 
+// The saucer in three parts, each ending where the next wire cone takes
+// its colour: the hub; the first wire cone and the black rims; the second
+// wire cone and the green dome. Each part goes on from where the one before
+// it left the matrix.
+void emitSaucerPart(int part) {
+    GLUquadric* filled = gluNewQuadric();
+    gluQuadricTexture(filled, GL_TRUE);
+    GLUquadric* wire = gluNewQuadric();
+    gluQuadricDrawStyle(wire, GLU_LINE);
+    if (part == 0) {
+        // Local +Z points down from here, so each step along -Z goes up.
+        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+        glColor3f(0.75f, 0.75f, 0.75f);
+        gluDisk(filled, 0.0, 5.0, 10, 10);
+        glTranslatef(0.0f, 0.0f, -3.0f);
+        gluCylinder(filled, 5.0, 5.0, 3.0, 10, 1);
+        glTranslatef(0.0f, 0.0f, -2.9f);
+    } else if (part == 1) {
+        gluCylinder(wire, 20.0, 5.0, 5.0, 10, 2);
+        glTranslatef(0.0f, 0.0f, -0.1f);
+        glColor3f(0.0f, 0.0f, 0.0f);
+        gluCylinder(filled, 20.0, 5.0, 5.0, 10, 10);
+        glTranslatef(0.0f, 0.0f, -1.0f);
+        gluCylinder(filled, 20.0, 20.0, 1.0, 10, 1);
+        glTranslatef(0.0f, 0.0f, -5.0f);
+        gluCylinder(filled, 5.0, 20.0, 5.0, 10, 10);
+        glTranslatef(0.0f, 0.0f, -0.1f);
+    } else {
+        gluCylinder(wire, 5.0, 20.0, 5.0, 10, 2);
+        glTranslatef(0.0f, 0.0f, 2.5f);
+        glColor3f(0.05f, 0.9f, 0.2f);
+        gluSphere(filled, 5.77, 10, 10);
+    }
+    gluDeleteQuadric(wire);
+    gluDeleteQuadric(filled);
+}
+
+// The rocket in three parts: its body and fins, the ring that blinks at its
+// tail now and then, and the nozzle.
+void emitRocketPart(int part) {
+    GLUquadric* quadric = gluNewQuadric();
+    gluQuadricTexture(quadric, GL_TRUE);
+    if (part == 0) {
+        // Nose cone, forward from the origin.
+        gluCylinder(quadric, 2.0, 0.0, 6.0, 10, 10);
+        glPushMatrix();
+        glColor3f(0.0f, 1.0f, 0.0f);
+        glTranslatef(0.0f, 1.0f, 1.0f);
+        gluSphere(quadric, 1.0, 10, 10);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        glPopMatrix();
+
+        glTranslatef(0.0f, 0.0f, -4.0f);
+        gluCylinder(quadric, 2.0, 2.0, 4.0, 10, 10);
+        gluCylinder(quadric, 2.5, 3.5, 2.5, 10, 10);
+        gluDisk(quadric, 0.0, 2.0, 10, 10);
+
+        static const float outer[4][3] = {{-0.7f, 1.6f, 0.1f}, {0.0f, 3.8f, 0.1f}, {0.0f, 3.8f, 1.25f}, {0.0f, 1.6f, 2.5f}};
+        static const float inner[4][3] = {{0.7f, 1.6f, 0.1f}, {0.0f, 3.8f, 0.1f}, {0.0f, 3.8f, 1.25f}, {0.0f, 1.6f, 2.5f}};
+        static const float base[3][3] = {{0.7f, 1.6f, 0.1f}, {-0.7f, 1.6f, 0.1f}, {0.0f, 3.8f, 0.1f}};
+        for (int fin = 0; fin < 4; ++fin) {
+            // Unnormalised normals; GL_NORMALIZE, switched on for the rocket, scales them.
+            finPolygon(-9.5f, 1.75f, 2.66f, outer, 4);
+            finPolygon(-9.5f, -1.75f, -2.66f, inner, 4);
+            finPolygon(0.0f, 0.0f, -1.0f, base, 3);
+            glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+        }
+    } else if (part == 1) {
+        glColor3f(0.0f, 1.0f, 1.0f);
+        glTranslatef(0.0f, 0.0f, -0.2f);
+        gluCylinder(quadric, 2.0, 2.0, 0.2, 10, 10);
+        gluCylinder(quadric, 2.5, 2.5, 0.2, 10, 10);
+        gluDisk(quadric, 2.0, 2.5, 10, 1);
+        glTranslatef(0.0f, 0.0f, 0.2f);
+        gluDisk(quadric, 2.0, 2.5, 10, 1);
+    } else {
+        glColor3f(0.0f, 0.0f, 0.0f);
+        glTranslatef(0.0f, 0.0f, -0.5f);
+        gluCylinder(quadric, 1.0, 1.0, 0.5, 10, 1);
+        gluDisk(quadric, 0.0, 1.0, 10, 1);
+    }
+    gluDeleteQuadric(quadric);
+}
+
 } // namespace
 
 float cardinalPoint(float t, float s, float p0, float p1, float p2, float p3) {
@@ -67,6 +151,9 @@ Train::Train(int trackStyle, int vehicleStyle, const std::vector<ControlPoint>& 
       vehicleStyle(vehicleStyle) {
     // A closed path needs a ring; fewer than two points would have no segment.
     if (controlPoints.size() < 2) controlPoints = ringOfFourPoints();
+    const char* parts[3] = {"saucer part 1", "saucer part 2", "saucer part 3"};
+    const char* rocketParts[3] = {"rocket body", "rocket blink", "rocket tail"};
+    for (int i = 0; i < 3; ++i) vehicleParts[i].rename(vehicleStyle != 0 ? parts[i] : rocketParts[i]);
 }
 
 Train::~Train() = default;
@@ -105,6 +192,7 @@ void Train::rebuildTrack() {
     samples.assign(static_cast<size_t>(n * (N + 1)), TrackSample());
     builtFrom = controlPoints;
     builtSamplesPerSegment = N;
+    nameTrackList();
     for (int i = 0; i < n; ++i) {
         for (int l = 0; l <= N; ++l)
             samples[N * i + l].position = splinePoint(i, static_cast<float>(l) / static_cast<float>(N));
@@ -132,6 +220,13 @@ void Train::rebuildTrack() {
             here.tilt = upright > 0.0f ? acosDegrees(dy / upright) - 90.0f : 0.0f;
         }
     }
+}
+
+void Train::nameTrackList() {
+    std::vector<float> numbers{static_cast<float>(trackStyle), static_cast<float>(samplesPerSegment)};
+    for (const ControlPoint& point : controlPoints) numbers.insert(numbers.end(), {point.position.x, point.position.y, point.position.z});
+    trackList.rename(geometryKey("track", numbers.data(), numbers.size()));
+    listedStyle = trackStyle;
 }
 
 void Train::updateTrack() {
@@ -255,83 +350,18 @@ void Train::drawVehicle() {
 }
 
 void Train::drawSaucer() {
-    GLUquadric* filled = gluNewQuadric();
-    gluQuadricTexture(filled, GL_TRUE);
-    GLUquadric* wire = gluNewQuadric();
-    gluQuadricDrawStyle(wire, GLU_LINE);
-
-    // Local +Z points down from here, so each step along -Z goes up.
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    glColor3f(0.75f, 0.75f, 0.75f);
-    gluDisk(filled, 0.0, 5.0, 10, 10);
-    glTranslatef(0.0f, 0.0f, -3.0f);
-    gluCylinder(filled, 5.0, 5.0, 3.0, 10, 1);
-    glTranslatef(0.0f, 0.0f, -2.9f);
+    // The wire cones take the colours of the moment between the parts.
+    vehicleParts[0].draw([] { emitSaucerPart(0); });
     glColor3fv(wireColours[0]);
-    gluCylinder(wire, 20.0, 5.0, 5.0, 10, 2);
-    glTranslatef(0.0f, 0.0f, -0.1f);
-    glColor3f(0.0f, 0.0f, 0.0f);
-    gluCylinder(filled, 20.0, 5.0, 5.0, 10, 10);
-    glTranslatef(0.0f, 0.0f, -1.0f);
-    gluCylinder(filled, 20.0, 20.0, 1.0, 10, 1);
-    glTranslatef(0.0f, 0.0f, -5.0f);
-    gluCylinder(filled, 5.0, 20.0, 5.0, 10, 10);
-    glTranslatef(0.0f, 0.0f, -0.1f);
+    vehicleParts[1].draw([] { emitSaucerPart(1); });
     glColor3fv(wireColours[1]);
-    gluCylinder(wire, 5.0, 20.0, 5.0, 10, 2);
-    glTranslatef(0.0f, 0.0f, 2.5f);
-    glColor3f(0.05f, 0.9f, 0.2f);
-    gluSphere(filled, 5.77, 10, 10);
-
-    gluDeleteQuadric(wire);
-    gluDeleteQuadric(filled);
+    vehicleParts[2].draw([] { emitSaucerPart(2); });
 }
 
 void Train::drawRocket() {
-    GLUquadric* quadric = gluNewQuadric();
-    gluQuadricTexture(quadric, GL_TRUE);
-
-    // Nose cone, forward from the origin.
-    gluCylinder(quadric, 2.0, 0.0, 6.0, 10, 10);
-    glPushMatrix();
-    glColor3f(0.0f, 1.0f, 0.0f);
-    glTranslatef(0.0f, 1.0f, 1.0f);
-    gluSphere(quadric, 1.0, 10, 10);
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glPopMatrix();
-
-    glTranslatef(0.0f, 0.0f, -4.0f);
-    gluCylinder(quadric, 2.0, 2.0, 4.0, 10, 10);
-    gluCylinder(quadric, 2.5, 3.5, 2.5, 10, 10);
-    gluDisk(quadric, 0.0, 2.0, 10, 10);
-
-    static const float outer[4][3] = {{-0.7f, 1.6f, 0.1f}, {0.0f, 3.8f, 0.1f}, {0.0f, 3.8f, 1.25f}, {0.0f, 1.6f, 2.5f}};
-    static const float inner[4][3] = {{0.7f, 1.6f, 0.1f}, {0.0f, 3.8f, 0.1f}, {0.0f, 3.8f, 1.25f}, {0.0f, 1.6f, 2.5f}};
-    static const float base[3][3] = {{0.7f, 1.6f, 0.1f}, {-0.7f, 1.6f, 0.1f}, {0.0f, 3.8f, 0.1f}};
-    for (int fin = 0; fin < 4; ++fin) {
-        // Unnormalised normals; GL_NORMALIZE, switched on for the rocket, scales them.
-        finPolygon(-9.5f, 1.75f, 2.66f, outer, 4);
-        finPolygon(-9.5f, -1.75f, -2.66f, inner, 4);
-        finPolygon(0.0f, 0.0f, -1.0f, base, 3);
-        glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-    }
-
-    if (blinkCounter == 0) {
-        glColor3f(0.0f, 1.0f, 1.0f);
-        glTranslatef(0.0f, 0.0f, -0.2f);
-        gluCylinder(quadric, 2.0, 2.0, 0.2, 10, 10);
-        gluCylinder(quadric, 2.5, 2.5, 0.2, 10, 10);
-        gluDisk(quadric, 2.0, 2.5, 10, 1);
-        glTranslatef(0.0f, 0.0f, 0.2f);
-        gluDisk(quadric, 2.0, 2.5, 10, 1);
-    }
-
-    glColor3f(0.0f, 0.0f, 0.0f);
-    glTranslatef(0.0f, 0.0f, -0.5f);
-    gluCylinder(quadric, 1.0, 1.0, 0.5, 10, 1);
-    gluDisk(quadric, 0.0, 1.0, 10, 1);
-
-    gluDeleteQuadric(quadric);
+    vehicleParts[0].draw([] { emitRocketPart(0); });
+    if (blinkCounter == 0) vehicleParts[1].draw([] { emitRocketPart(1); });
+    vehicleParts[2].draw([] { emitRocketPart(2); });
 }
 
 bool Train::pathReach(Vec3& centre, float& radius) const {
@@ -377,8 +407,9 @@ void Train::render(DrawContext& context) {
     // Open tubes and single-sided fins must show from both sides.
     if (context.backfaceCull) glDisable(GL_CULL_FACE);
     updateTrack();
+    if (trackStyle != listedStyle) nameTrackList();
     glColor3f(0.0f, 0.0f, 0.0f);
-    drawTrack();
+    if (trackStyle != hiddenTrack) trackList.draw([this] { drawTrack(); });
     drawVehicle();
     if (context.backfaceCull) glEnable(GL_CULL_FACE);
 }

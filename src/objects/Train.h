@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/PlexObject.h"
+#include "render/SharedGeometry.h"
 
 #include <cstdint>
 #include <vector>
@@ -46,6 +47,11 @@ public:
     // flashes on the simulated clock and holds still when it stops. Black
     // until the first step, so building a saucer draws no random numbers.
     float wireColours[2][3] = {};
+    // The drawn track, shared by every train of the same style, points and
+    // sampling; and the vehicle's parts between its colour changes, shared
+    // by all saucers or all rockets.
+    SharedList trackList;
+    SharedList vehicleParts[3];
 
     // The path runs through the points in order and closes on itself;
     // fewer than two points give the ring of four.
@@ -66,7 +72,8 @@ public:
     void advance(float segments = 0.01f);
     // Three draws from the shared generator for each cone, blue first.
     void chooseWireColours();
-    // Recomputes every sample's position, heading and tilt.
+    // Recomputes every sample's position, heading and tilt, and names the
+    // track's list by what it is drawn from.
     void rebuildTrack();
     // Rebuilds the samples only when the control points or samplesPerSegment
     // differ from what they were last built from; called every frame.
@@ -86,6 +93,9 @@ private:
     // What the samples were last built from; -1 before the first build.
     std::vector<ControlPoint> builtFrom;
     int builtSamplesPerSegment = -1;
+    // The style the track's list is named for.
+    int listedStyle = -1;
+    void nameTrackList();
 };
 
 // A behaviour, not a function: what keeps the train going round.

@@ -43,15 +43,16 @@ struct TurtlePlace {
 };
 
 // One prism as triangles; each quad (a, b, c, d) becomes (a, b, c) and (a, c, d).
-// farthest grows to the largest distance of a vertex from the origin.
-void emitSegment(const TurtlePlace& place, float& farthest) {
+// farthest grows to the largest distance of a vertex from the origin; only
+// when send is set do the vertices go to GL.
+void emitSegment(const TurtlePlace& place, float& farthest, bool send = true) {
     const double radians = degToRad(place.degrees);
     const double c = std::cos(radians), s = std::sin(radians);
     auto vertex = [&](int index) {
         const float* v = segmentVertices[index];
         const float x = static_cast<float>(place.x + c * v[0] - s * v[1]);
         const float y = static_cast<float>(place.y + s * v[0] + c * v[1]);
-        glVertex3f(x, y, v[2]);
+        if (send) glVertex3f(x, y, v[2]);
         farthest = std::max(farthest, std::sqrt(x * x + y * y + v[2] * v[2]));
     };
     for (int i = 0; i < 6; ++i) vertex(i);
@@ -90,10 +91,7 @@ PrettyTrees::PrettyTrees() : PlexObject("NoName", sharedNameCounter) {
     lsystemString = expandLSystem(0, 4, axiom);
 }
 
-PrettyTrees::~PrettyTrees() {
-    delete[] lsystemString;
-    if (displayList != 0) glDeleteLists(displayList, 1);
-}
+PrettyTrees::~PrettyTrees() { delete[] lsystemString; }
 
 void PrettyTrees::drawSegment() {
     glBegin(GL_TRIANGLES);
@@ -156,21 +154,25 @@ void PrettyTrees::interpretTurtle() {
     }
 }
 
-void PrettyTrees::interpretTurtleFlattened() {
+namespace {
+
+// The flattened batch of the string's prisms (sent only when send is set);
+// farthest grows to the farthest of its vertices from the origin.
+void walkFlattened(const char* string, float& farthest, bool send) {
     std::vector<TurtlePlace> stack;
     TurtlePlace place;
-    glBegin(GL_TRIANGLES);
-    for (int i = 0; lsystemString[i]; ++i) {
-        switch (lsystemString[i]) {
+    if (send) glBegin(GL_TRIANGLES);
+    for (int i = 0; string[i]; ++i) {
+        switch (string[i]) {
         case 'F': {
             const double radians = degToRad(place.degrees);
             place.x -= std::sin(radians) * segmentStep;
             place.y += std::cos(radians) * segmentStep;
-            if (i < trunkCharacters)
+            if (send && i < trunkCharacters)
                 glColor3f(0.5f, 0.5f, 0.25f);
-            else
+            else if (send)
                 glColor3f(0.0f, 1.0f, 0.0f);
-            emitSegment(place, farthestVertex);
+            emitSegment(place, farthest, send);
             break;
         }
         case '+':
@@ -192,7 +194,17 @@ void PrettyTrees::interpretTurtleFlattened() {
             break;
         }
     }
-    glEnd();
+    if (send) glEnd();
+}
+
+} // namespace
+
+void PrettyTrees::interpretTurtleFlattened() { walkFlattened(lsystemString, farthestVertex, true); }
+
+float PrettyTrees::farthestFlattenedVertex() const {
+    float farthest = 0.0f;
+    walkFlattened(lsystemString, farthest, false);
+    return farthest;
 }
 
 bool PrettyTrees::reach(Vec3& centre, float& radius) const {
@@ -205,11 +217,9 @@ bool PrettyTrees::reach(Vec3& centre, float& radius) const {
 }
 
 void PrettyTrees::render(DrawContext&) {
+    // A bush that shares the list another compiled measures its reach itself.
     if (!listBuilt) {
-        displayList = glGenLists(1);
-        glNewList(displayList, GL_COMPILE);
-        interpretTurtleFlattened();
-        glEndList();
+        farthestVertex = farthestFlattenedVertex();
         listBuilt = true;
     }
 
@@ -221,7 +231,7 @@ void PrettyTrees::render(DrawContext&) {
     for (float angle : angles) {
         glPushMatrix();
         if (angle != 0.0f) glRotatef(angle, 0.0f, 1.0f, 0.0f);
-        glCallList(displayList);
+        displayList.draw([this] { interpretTurtleFlattened(); });
         glPopMatrix();
     }
     glPopMatrix();
@@ -231,7 +241,8 @@ void PrettyTrees::render(DrawContext&) {
 ShaderPair BillTree::shader("BillTrans.vert", "BillTrans.frag", "Can't Load Particle Shader:", false);
 
 BillTree::BillTree(float x, float y, float z, float width, float height)
-    : PlexObject("NoName", sharedNameCounter), anchor(x, y, z), halfWidth(width * 0.5f), height(height) {}
+    : PlexObject("NoName", sharedNameCounter), anchor(x, y, z), halfWidth(width * 0.5f), height(height),
+      quadList(standingQuadKey(halfWidth, height)) {}
 
 bool BillTree::reach(Vec3& centre, float& radius) const {
     centre = anchor;
@@ -261,7 +272,7 @@ void BillTree::renderAfter(DrawContext&) {
     if (shaderProgram) glUniform1i(textureUniform, 0);
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    drawStandingQuad(halfWidth, height);
+    quadList.draw([this](QuadCorners& quads) { drawStandingQuad(quads, halfWidth, height); });
 
     glUseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);

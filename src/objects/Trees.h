@@ -5,6 +5,7 @@
 #include "core/Matrix.h"
 #include "core/PlexObject.h"
 #include "render/ShaderLoader.h"
+#include "render/SharedGeometry.h"
 
 // Bytes in every L-system buffer: the axiom rewritten four times is 1551
 // characters, plus the terminator.
@@ -20,8 +21,9 @@ char* expandLSystem(int fromStep, int toStep, char* string);
 class PrettyTrees : public PlexObject {
 public:
     char* lsystemString; // lsystemBufferSize bytes, owned
-    unsigned int displayList = 0;
-    bool listBuilt = false;
+    // Every bush grows from the same string: one list for all of them.
+    SharedList displayList{"bush"};
+    bool listBuilt = false; // drawn once: the list made or shared, the reach known
     float farthestVertex = 0.0f; // from the origin, over the list's vertices
 
     PrettyTrees();
@@ -39,6 +41,8 @@ public:
     // commands and separate batches in a list make Mesa replay it as 1440
     // draws per copy of the bush, each with its own allocations.
     void interpretTurtleFlattened();
+    // The farthest vertex of that batch from the origin, sending nothing.
+    float farthestFlattenedVertex() const;
     // One small triangular prism around the turtle's origin.
     void drawSegment();
 };
@@ -51,6 +55,9 @@ public:
 
     // One program for every billboard tree; a failed load is never retried.
     static ShaderPair shader;
+
+    // The picture's quad, shared by every tree of the same size.
+    SharedQuads quadList;
 
     BillTree(float x, float y, float z, float width, float height);
 

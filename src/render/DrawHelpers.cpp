@@ -2,6 +2,7 @@
 
 #include "core/Matrix.h"
 #include "render/GL.h"
+#include "render/SharedGeometry.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -66,12 +67,15 @@ void corner(float s, float t, float x, float y, float z) {
     glVertex3f(x, y, z);
 }
 
-void drawStandingQuad(float halfWidth, float height) {
-    glBegin(GL_QUADS);
-    glNormal3f(0.0f, 0.0f, 1.0f);
-    corner(0.0f, 0.0f, -halfWidth, 0.0f, 0.0f);
-    corner(1.0f, 0.0f, halfWidth, 0.0f, 0.0f);
-    corner(1.0f, 1.0f, halfWidth, height, 0.0f);
-    corner(0.0f, 1.0f, -halfWidth, height, 0.0f);
-    glEnd();
+void drawStandingQuad(QuadCorners& quads, float halfWidth, float height) {
+    quads.normal(0.0f, 0.0f, 1.0f);
+    quads.corner(0.0f, 0.0f, -halfWidth, 0.0f, 0.0f);
+    quads.corner(1.0f, 0.0f, halfWidth, 0.0f, 0.0f);
+    quads.corner(1.0f, 1.0f, halfWidth, height, 0.0f);
+    quads.corner(0.0f, 1.0f, -halfWidth, height, 0.0f);
+}
+
+std::string standingQuadKey(float halfWidth, float height) {
+    const float size[2] = {halfWidth, height};
+    return geometryKey("standing quad", size, 2);
 }

@@ -174,11 +174,11 @@ TEST_F(BezierPatchGLTest, EveryVertexOfTheListCarriesItsOwnUnitNormal) {
     bowlPoints(p);
     bezierPatch patch(p, false, divisions, 0.0f);
     patch.drawPatch(); // builds the list outside feedback
-    auto placed = triangles(captureFeedback([&] { glCallList(patch.patchList); }));
+    auto placed = triangles(captureFeedback([&] { glCallList(patch.patchList.list()); }));
     glUseProgram(normalProbeProgram());
     // No vertex takes whatever normal is current when the list is called.
     glNormal3f(0.25f, -0.5f, 0.75f);
-    auto normals = triangles(captureFeedback([&] { glCallList(patch.patchList); }));
+    auto normals = triangles(captureFeedback([&] { glCallList(patch.patchList.list()); }));
     glUseProgram(0);
     ASSERT_EQ(placed.size(), 450u);
     ASSERT_EQ(normals.size(), placed.size());
@@ -236,7 +236,7 @@ TEST_F(BezierPatchGLTest, DegenerateCornerPutsNoNaNInTheList) {
     bezierPatch patch(p, false, divisions, 0.0f);
     patch.drawPatch();
     glUseProgram(normalProbeProgram());
-    auto normals = triangles(captureFeedback([&] { glCallList(patch.patchList); }));
+    auto normals = triangles(captureFeedback([&] { glCallList(patch.patchList.list()); }));
     glUseProgram(0);
     ASSERT_EQ(normals.size(), 450u);
     for (const FeedbackPrimitive& tri : normals)
@@ -245,7 +245,7 @@ TEST_F(BezierPatchGLTest, DegenerateCornerPutsNoNaNInTheList) {
             EXPECT_NEAR(std::sqrt(v.s * v.s + v.t * v.t + v.p * v.p), 1.0f, 1e-4f);
         }
     // The last normal given is the corner's, and it is the one chosen for it.
-    glCallList(patch.patchList);
+    glCallList(patch.patchList.list());
     float current[3];
     glGetFloatv(GL_CURRENT_NORMAL, current);
     Vec3 chosen = patchNormal(p, 1.0f, 1.0f);
@@ -276,13 +276,13 @@ TEST_F(BezierPatchGLTest, BuiltOnceAndLeavesTexturingOnAndTheMatrixAsItWas) {
     Vec3 p[16];
     bowlPoints(p);
     bezierPatch patch(p, false, divisions, 180.0f);
-    EXPECT_EQ(patch.patchList, 0u);
+    EXPECT_EQ(patch.patchList.list(), 0u);
     glDisable(GL_TEXTURE_2D);
     glShadeModel(GL_FLAT);
     float before[16], after[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, before);
     patch.drawPatch();
-    unsigned int list = patch.patchList;
+    unsigned int list = patch.patchList.list();
     EXPECT_NE(list, 0u);
     EXPECT_TRUE(glIsList(list));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
@@ -292,7 +292,7 @@ TEST_F(BezierPatchGLTest, BuiltOnceAndLeavesTexturingOnAndTheMatrixAsItWas) {
     glGetFloatv(GL_MODELVIEW_MATRIX, after);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(before[i], after[i]) << i;
     patch.drawPatch();
-    EXPECT_EQ(patch.patchList, list);
+    EXPECT_EQ(patch.patchList.list(), list);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

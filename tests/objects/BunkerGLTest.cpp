@@ -318,7 +318,7 @@ TEST_F(BunkerGLTest, DrawSetsTheUniformsAndRestoresState) {
     ASSERT_NE(bunker.domePatch, nullptr);
     ASSERT_NE(bunker.dishPatch, nullptr);
     ASSERT_NE(bunker.dishShellPatch, nullptr);
-    EXPECT_NE(bunker.domePatch->patchList, 0u);
+    EXPECT_NE(bunker.domePatch->patchList.list(), 0u);
     EXPECT_EQ(bunker.domePatch->patchRotation, 180.0f);
     EXPECT_EQ(bunker.dishPatch->patchRotation, 0.0f);
     EXPECT_EQ(bunker.dishShellPatch->patchRotation, 180.0f);
@@ -447,7 +447,7 @@ void expectOneAlertAfterDrawing(const std::string& expected) {
     EXPECT_EQ(program, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_NE(bunker.dishPatch, nullptr);
-    EXPECT_NE(bunker.dishShellPatch->patchList, 0u);
+    EXPECT_NE(bunker.dishShellPatch->patchList.list(), 0u);
 }
 
 TEST_F(BunkerGLTest, MissingShaderPairIsToldOnceAfterTheFrame) {

@@ -30,7 +30,7 @@ public:
         glPushMatrix();
         glNormal3f(0.0f, 0.0f, 1.0f);
         if (fromList)
-            glCallList(tree->displayList);
+            glCallList(tree->displayList.list());
         else
             tree->interpretTurtle();
         glPopMatrix();

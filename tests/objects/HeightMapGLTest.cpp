@@ -193,7 +193,7 @@ TEST_F(HeightMapGLTest, PutsThePolygonModeAndTheProgramBack) {
     }
     // The terrain's own back faces are still drawn as lines by its list.
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glCallList(terrain.displayList);
+    glCallList(terrain.displayList.list());
     GLint inList[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, inList);
     EXPECT_EQ(inList[1], GL_LINE);
@@ -237,19 +237,22 @@ TEST_F(HeightMapGLTest, TexturedGroundOffDrawsTheTerrainInItsPlainColour) {
 }
 
 TEST_F(HeightMapGLTest, FirstDrawPrintsTheGLErrorLineOnce) {
-    HeightMapTest clean, troubled;
     DrawContext context;
-    std::string first = captureStdout([&] { clean.render(context); });
-    EXPECT_EQ(firstLine(first), "no error");
-    EXPECT_TRUE(clean.listBuilt);
-    EXPECT_NE(clean.displayList, 0u);
-    EXPECT_EQ(captureStdout([&] { clean.render(context); }), "");
+    {
+        HeightMapTest clean;
+        std::string first = captureStdout([&] { clean.render(context); });
+        EXPECT_EQ(firstLine(first), "no error");
+        EXPECT_NE(clean.displayList.list(), 0u);
+        EXPECT_EQ(captureStdout([&] { clean.render(context); }), "");
+    }
 
-    // An error left pending by someone else is printed, and drawing goes on.
+    // Compiled again once the first terrain and its list are gone: an error
+    // left pending by someone else is printed, and drawing goes on.
+    HeightMapTest troubled;
     glEnable(0x7fff);
     std::string told = captureStdout([&] { troubled.render(context); });
     EXPECT_EQ(firstLine(told), "invalid enumerant");
-    EXPECT_TRUE(troubled.listBuilt);
+    EXPECT_NE(troubled.displayList.list(), 0u);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 

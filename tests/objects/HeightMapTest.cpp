@@ -123,7 +123,7 @@ TEST(HeightMapTest, NamedFromTheSharedCounter) {
     int before = sharedNameCounter;
     HeightMapTest terrain;
     EXPECT_EQ(terrain.name, "NoName-" + std::to_string(before));
-    EXPECT_FALSE(terrain.listBuilt);
+    EXPECT_EQ(terrain.displayList.list(), 0u);
     EXPECT_FALSE(terrain.canRide);
     EXPECT_FALSE(terrain.isSight);
 }

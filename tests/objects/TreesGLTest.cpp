@@ -378,10 +378,10 @@ TEST_F(Trees, BushHasABrownTrunkAndGreenBranchesOnly) {
     EXPECT_GT(green, 5000);
 
     // Compiled once: a later frame calls the same list.
-    unsigned int list = bush.displayList;
+    unsigned int list = bush.displayList.list();
     harness->drawFrame();
     EXPECT_TRUE(bush.listBuilt);
-    EXPECT_EQ(bush.displayList, list);
+    EXPECT_EQ(bush.displayList.list(), list);
     EXPECT_TRUE(glIsList(list));
 }
 
