@@ -13,6 +13,7 @@
 #include "app/ViewNotes.h"
 #include "cameras/FlyCamera.h"
 #include "render/GL.h"
+#include "render/SharedGeometry.h"
 #include "render/Texture.h"
 #include "support/ScratchDirectory.h"
 #include "support/ShippedShadersTest.h"
@@ -252,6 +253,42 @@ TEST_F(TownReload, TheOldTownAndItsDisplayListsGo) {
     EXPECT_EQ(program.panel->viewList->size(), 1) << "the map alone";
     EXPECT_EQ(program.panel->sightsList->size(), 0);
     drawFrame();
+}
+
+// Read again and again, a town of copies keeps as many display lists and
+// buffers alive as after its first frame: its copies share what they
+// compile, and what each town compiled goes with it.
+TEST_F(TownReload, ReloadsKeepTheSharedGeometryFlat) {
+    const std::string copies = "[[object]]\nkind = \"bunker\"\nat = [-60, 0, -80]\n"
+                               "repeat = { count = 4, step = [40, 0, 0] }\n"
+                               "[[object]]\nkind = \"house-lot\"\nat = [-60, 0, -140]\n"
+                               "repeat = { count = 3, step = [60, 0, 0] }\n"
+                               "[[object]]\nkind = \"car\"\nat = [-30, 5, -40]\nrepeat = { count = 3, step = [30, 0, 0] }\n";
+    auto alive = [] {
+        const GLuint nextList = glGenLists(1);
+        glDeleteLists(nextList, 1);
+        GLuint nextBuffer = 0;
+        glGenBuffers(1, &nextBuffer);
+        glDeleteBuffers(1, &nextBuffer);
+        int lists = 0, buffers = 0;
+        for (GLuint name = 1; name < nextList; ++name) lists += glIsList(name) ? 1 : 0;
+        for (GLuint name = 1; name < nextBuffer; ++name) buffers += glIsBuffer(name) ? 1 : 0;
+        return std::to_string(lists) + " lists, " + std::to_string(buffers) + " buffers";
+    };
+    start(copies);
+    drawFrame();
+    const std::string first = alive();
+    const int shared = sharedGeometryHere();
+    EXPECT_GE(shared, 10) << "bunkers, houses, trees and cars each share theirs";
+    for (int reload = 1; reload <= 3; ++reload) {
+        save(copies + "# saved again, " + std::to_string(reload) + "\n");
+        lookTwice();
+        drawFrame();
+        drawFrame();
+        program.panel->view->make_current();
+        EXPECT_EQ(alive(), first) << "reload " << reload;
+        EXPECT_EQ(sharedGeometryHere(), shared) << "reload " << reload;
+    }
 }
 
 // Textures only the old town used go once the new town has been drawn;

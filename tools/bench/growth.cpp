@@ -69,6 +69,16 @@ unsigned int liveDisplayLists() {
     return alive;
 }
 
+// The buffers alive, the quads of shared geometry among them.
+unsigned int liveBuffers() {
+    unsigned int next = 0;
+    glGenBuffers(1, &next);
+    glDeleteBuffers(1, &next);
+    unsigned int alive = 0;
+    for (unsigned int buffer = 1; buffer < next; ++buffer) alive += glIsBuffer(buffer) ? 1 : 0;
+    return alive;
+}
+
 void placeFlyCamera(Program& program, float x, float y, float z, float yaw, float pitch) {
     program.flyCamera->position = Vec3(x, y, z);
     program.flyCamera->yaw = yaw;
@@ -223,7 +233,8 @@ void printReloads(Program& program, const MeasureFrames& measure, int reloads, i
     std::printf("reloads: the town %s read again %d times, two frames drawn after each; frame times are medians "
                 "of three rounds\n",
                 path.c_str(), reloads);
-    std::printf("  %7s %9s %9s %9s %9s %11s\n", "reloads", "rss_mb", "frame_ms", "cpu_ms", "textures", "lists");
+    std::printf("  %7s %9s %9s %9s %9s %11s %9s\n", "reloads", "rss_mb", "frame_ms", "cpu_ms", "textures", "lists",
+                "buffers");
     double firstRss = 0, lastRss = 0;
     FrameCost first{0, 0}, last{0, 0};
     const int quarter = std::max(1, reloads / 4);
@@ -242,8 +253,8 @@ void printReloads(Program& program, const MeasureFrames& measure, int reloads, i
         const FrameCost cost = frameCost(measure, frames);
         view.make_current();
         const double rss = residentMegabytes();
-        std::printf("  %7d %9.1f %9.3f %9.3f %9zu %11u\n", done, rss, cost.wall, cost.cpu, textureCache.size(),
-                    liveDisplayLists());
+        std::printf("  %7d %9.1f %9.3f %9.3f %9zu %11u %9u\n", done, rss, cost.wall, cost.cpu, textureCache.size(),
+                    liveDisplayLists(), liveBuffers());
         if (done == 0) {
             firstRss = rss;
             first = cost;

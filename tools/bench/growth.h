@@ -22,7 +22,7 @@ void printGrowth(Program& program, const MeasureFrames& measure, int frames);
 
 // Reads the program's town file again and again (as a save does, through
 // the same code), drawing after each, and prints the resident memory, the
-// frame time, the textures held and the display lists alive at the start
-// and after every quarter of the reloads. The last line reads
+// frame time, the textures held and the display lists and buffers alive at
+// the start and after every quarter of the reloads. The last line reads
 // reloads=N rss_start_mb=A rss_end_mb=B frame_start_ms=C frame_end_ms=D.
 void printReloads(Program& program, const MeasureFrames& measure, int reloads, int frames);
