@@ -98,7 +98,7 @@ fi
 # --reloads: rows at the start and every quarter, then its own last line.
 output=$(./plexton-bench --reloads 4 3) || { echo "plexton-bench --reloads failed:"; echo "$output"; exit 1; }
 echo "$output"
-rows=$(printf '%s\n' "$output" | grep -cE '^ +[0-4]( +[0-9.]+){5}$')
+rows=$(printf '%s\n' "$output" | grep -cE '^ +[0-4]( +[0-9.]+){6}$')
 if [[ $rows -ne 5 ]]; then
   echo "FAIL: --reloads has $rows of its 5 rows"
   exit 1
