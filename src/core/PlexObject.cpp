@@ -33,6 +33,8 @@ void PlexObject::simulateTo(uint32_t t) {
 void PlexObject::render(DrawContext&) {}
 bool PlexObject::reach(Vec3&, float&) const { return false; }
 
+long PlexObject::verticesPerFrame() const { return 0; }
+
 void PlexObject::renderAfter(DrawContext&) {}
 void PlexObject::placeLights(const Mat4&) {}
 

@@ -59,6 +59,10 @@ public:
     // False, the default, keeps the object drawn every frame: for objects
     // without a known reach, and for those whose draw does more than draw.
     virtual bool reach(Vec3& centre, float& radius) const;
+    // The vertices its two passes send in a frame at their most (at night,
+    // every part shown), its children not counted: what the town's budget
+    // counts for it. 0, the default, for what draws nothing.
+    virtual long verticesPerFrame() const;
     // Second pass, for blended and camera-facing things.
     virtual void renderAfter(DrawContext& context);
     // Places the GL lights the object carries, once a frame before any pass,

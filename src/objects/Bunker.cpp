@@ -157,6 +157,14 @@ Bunker::~Bunker() {
     delete dishShellPatch;
 }
 
+long Bunker::verticesPerFrame() const {
+    // The body (eight sides and the top), the mast and feed's quadrics, the
+    // dome, and the dish and its shell drawn twice, shaded and outlined:
+    // patches of 15 strips of 32.
+    const long patch = 15 * 32;
+    return 8 * 4 + 8 + 108 + patch + 2 * 2 * patch;
+}
+
 bool Bunker::reach(Vec3& centre, float& radius) const {
     // Round the dome's foot: the body's far corners are about 30.3 from it,
     // and the antenna, turning and tilting about it, stays closer.

@@ -31,6 +31,7 @@ public:
 
     void render(DrawContext& context) override;
     bool reach(Vec3& centre, float& radius) const override;
+    long verticesPerFrame() const override;
 };
 
 // The bunker's behaviour (a class, despite the lower-case name): the dish scanning.

@@ -123,6 +123,14 @@ bool ClownCar::reach(Vec3& centre, float& radius) const {
     return true;
 }
 
+long ClownCar::verticesPerFrame() const {
+    // Body and cabin (six faces of four each), shaded and outlined; the two
+    // rollers (a cylinder of 10 x 10 and two caps of 10 x 10, 220 + 2 x 210);
+    // and a driving car's headlights at night, a pool of light.
+    const long body = 2 * 2 * 6 * 4, rollers = 2 * (220 + 2 * 210);
+    return body + rollers + (drives() ? 30 + 58 + 30 : 0);
+}
+
 bool ClownCar::drives() const {
     for (const auto& behavior : behaviors)
         if (dynamic_cast<const DriveAround*>(behavior.get())) return true;

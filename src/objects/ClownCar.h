@@ -29,6 +29,7 @@ public:
     // Whether a DriveAround moves it.
     bool drives() const;
     bool reach(Vec3& centre, float& radius) const override;
+    long verticesPerFrame() const override;
     // The rider looks out over the nose, which points along the car's +X.
     void ridePlacement(Mat4& out) override;
     // The two black rollers under the body, in the current colour.

@@ -78,6 +78,10 @@ Vec3 heightMapPointNormal(const Vec3 normals[heightMapCellRows][heightMapCellCol
 
 HeightMapTest::HeightMapTest() : PlexObject("NoName", sharedNameCounter) {}
 
+long HeightMapTest::verticesPerFrame() const {
+    return 4L * (heightMapDrawnRows * heightMapDrawnColumns + heightMapSkirtCount());
+}
+
 namespace {
 
 void emitCorner(const Vec3 normals[heightMapCellRows][heightMapCellColumns], int r, int c, float s, float t) {
@@ -93,10 +97,13 @@ void emitCorner(const Vec3 normals[heightMapCellRows][heightMapCellColumns], int
 namespace {
 
 // One wall from the edge between grid points a and b down to the ground,
-// facing out (along outX, outZ), its picture running on from the patch.
-void emitSkirt(int ra, int ca, int rb, int cb, float outX, float outZ) {
+// facing out (along outX, outZ), its picture running on from the patch;
+// false where the edge lies on the ground and needs none. Only counted
+// unless send is set.
+bool emitSkirt(int ra, int ca, int rb, int cb, float outX, float outZ, bool send) {
     const Vec3 a = heightMapPoint(ra, ca), b = heightMapPoint(rb, cb);
-    if (a.y <= 0.0f && b.y <= 0.0f) return;
+    if (a.y <= 0.0f && b.y <= 0.0f) return false;
+    if (!send) return true;
     const float bottom = -1.1f;
     // Counter-clockwise seen from outside: from left to right along the
     // bottom, then back along the top.
@@ -113,20 +120,28 @@ void emitSkirt(int ra, int ca, int rb, int cb, float outX, float outZ) {
     glVertex3f(right.x, right.y, right.z);
     glTexCoord2f(0.0f, (left.y - bottom) / 50.0f);
     glVertex3f(left.x, left.y, left.z);
+    return true;
+}
+
+// Every wall round the patch, sent or only counted.
+int walkSkirts(bool send) {
+    int walls = 0;
+    for (int c = 0; c < heightMapDrawnColumns; ++c) {
+        walls += emitSkirt(0, c, 0, c + 1, 0.0f, -1.0f, send);
+        walls += emitSkirt(heightMapDrawnRows, c, heightMapDrawnRows, c + 1, 0.0f, 1.0f, send);
+    }
+    for (int r = 0; r < heightMapDrawnRows; ++r) {
+        walls += emitSkirt(r, 0, r + 1, 0, -1.0f, 0.0f, send);
+        walls += emitSkirt(r, heightMapDrawnColumns, r + 1, heightMapDrawnColumns, 1.0f, 0.0f, send);
+    }
+    return walls;
 }
 
 } // namespace
 
-void emitHeightMapSkirts() {
-    for (int c = 0; c < heightMapDrawnColumns; ++c) {
-        emitSkirt(0, c, 0, c + 1, 0.0f, -1.0f);
-        emitSkirt(heightMapDrawnRows, c, heightMapDrawnRows, c + 1, 0.0f, 1.0f);
-    }
-    for (int r = 0; r < heightMapDrawnRows; ++r) {
-        emitSkirt(r, 0, r + 1, 0, -1.0f, 0.0f);
-        emitSkirt(r, heightMapDrawnColumns, r + 1, heightMapDrawnColumns, 1.0f, 0.0f);
-    }
-}
+void emitHeightMapSkirts() { walkSkirts(true); }
+
+int heightMapSkirtCount() { return walkSkirts(false); }
 
 namespace {
 

@@ -36,6 +36,8 @@ Vec3 heightMapPointNormal(const Vec3 normals[heightMapCellRows][heightMapCellCol
 // above the world's 0), so that from outside the patch no gap shows under
 // its edge. Quads, for an open glBegin(GL_QUADS), facing outwards.
 void emitHeightMapSkirts();
+// How many walls that is.
+int heightMapSkirtCount();
 
 // The town's terrain: a production class, whatever its name says.
 class HeightMapTest : public PlexObject {
@@ -49,4 +51,5 @@ public:
     HeightMapTest();
 
     void render(DrawContext& context) override;
+    long verticesPerFrame() const override;
 };

@@ -112,6 +112,9 @@ void ComHouse1::render(DrawContext&) {
     sendRightGable();
 }
 
+// Six walls, the door and four roof slopes of four corners, two gables of three.
+long ComHouse1::verticesPerFrame() const { return 6 * 4 + 4 + 4 * 4 + 2 * 3; }
+
 bool ComHouse1::reach(Vec3& centre, float& radius) const {
     // Walls from x -20 to 20, y -5 to 5 and z -10 to 10; the roof to y 8.
     centre = Vec3(0.0f, 1.5f, 0.0f);
@@ -140,6 +143,10 @@ void ComHouseLot1::render(DrawContext& context) {
     // house stands at (0, 5, -30) of the lot, its walls from y -5 to 5).
     for (float x : {-7.0f, 2.0f, 11.0f}) drawWindowPane(x, 4.0f, x + 4.0f, 8.0f, -29.95f, lit);
 }
+
+// The lamp post (four sides and the lamp's six faces), three window panes,
+// and at night the pool of light: a fan and a ring of 28 steps, a fan again.
+long ComHouseLot1::verticesPerFrame() const { return 4 * 4 + 6 * 4 + 3 * 4 + (30 + 58 + 30); }
 
 void ComHouseLot1::renderAfter(DrawContext& context) {
     if (nightLightsOn(context.timeOfDay)) drawLightPool(lampX, 0.25f, lampZ, 9.0f, 9.0f, 0.8f);

@@ -21,6 +21,7 @@ public:
 
     void render(DrawContext& context) override;
     bool reach(Vec3& centre, float& radius) const override;
+    long verticesPerFrame() const override;
 };
 
 // A lamp post in the lot's front garden and the windows of its house, lit
@@ -31,4 +32,5 @@ public:
 
     void render(DrawContext& context) override;
     void renderAfter(DrawContext& context) override;
+    long verticesPerFrame() const override;
 };

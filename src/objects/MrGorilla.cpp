@@ -49,6 +49,8 @@ void MrGorilla::renderAfter(DrawContext&) {
     glPopMatrix();
 }
 
+long MrGorilla::verticesPerFrame() const { return 4; }
+
 bool MrGorilla::reach(Vec3& centre, float& radius) const {
     const float halfHeight = height * 0.5f;
     centre = Vec3(anchor.x, anchor.y + halfHeight, anchor.z);

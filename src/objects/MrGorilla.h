@@ -25,4 +25,5 @@ public:
     void renderAfter(DrawContext& context) override;
     // The upright picture turns about the vertical through its anchor.
     bool reach(Vec3& centre, float& radius) const override;
+    long verticesPerFrame() const override;
 };

@@ -39,6 +39,8 @@ void ParkingLot::render(DrawContext&) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+long ParkingLot::verticesPerFrame() const { return 4; }
+
 bool ParkingLot::reach(Vec3& centre, float& radius) const {
     const float halfWidth = static_cast<float>(width) * 0.5f, halfDepth = static_cast<float>(depth) * 0.5f;
     centre = Vec3(0.0f, 0.0f, 0.0f);

@@ -15,4 +15,5 @@ public:
 
     void render(DrawContext& context) override;
     bool reach(Vec3& centre, float& radius) const override;
+    long verticesPerFrame() const override;
 };

@@ -87,6 +87,9 @@ void ParticleSystem::rebirthParticle(Particle& particle) {
     chooseDrift(particle);
 }
 
+// Two triangles for every particle, all of them shown at once at their most.
+long ParticleSystem::verticesPerFrame() const { return 6L * particleCount; }
+
 bool ParticleSystem::reach(Vec3& centre, float& radius) const {
     float farthest = 0.0f;
     for (int i = 0; i < particleCount; ++i) {

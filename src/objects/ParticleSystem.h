@@ -79,6 +79,7 @@ public:
     void takeFirstRandomNumbers() override;
     // Round the origin, out to the farthest particle and the size of its square.
     bool reach(Vec3& centre, float& radius) const override;
+    long verticesPerFrame() const override;
 
     // A particle is drawn while alive with more than 0.3 life left.
     static bool isVisible(const Particle& particle);

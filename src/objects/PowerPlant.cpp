@@ -62,6 +62,9 @@ void sendStacks() {
 // shops before it always left it.
 PowerPlant::PowerPlant() : PlexObject("NoName", sharedNameCounter) { drawProgram = DrawProgram::view; }
 
+// The hall's five faces, and two stacks of two cylinders of 10 x 10.
+long PowerPlant::verticesPerFrame() const { return 5 * 4 + 2 * 2 * 220; }
+
 bool PowerPlant::reach(Vec3& centre, float& radius) const {
     // The hall, 50 by 20 by 20, and the stacks up to 40 above the ground.
     centre = Vec3(0.0f, 20.0f, -10.0f);

@@ -16,4 +16,5 @@ public:
     // Reads only the context's backfaceCull.
     void render(DrawContext& context) override;
     bool reach(Vec3& centre, float& radius) const override;
+    long verticesPerFrame() const override;
 };

@@ -147,6 +147,13 @@ void Store::render(DrawContext& context) {
     glPopMatrix();
 }
 
+long Store::verticesPerFrame() const {
+    // The front, the sign cube's six faces, its pole (a cylinder of 10 x 10),
+    // three walls and the roof; at night each window glows, twice over.
+    const WindowsInPicture& windows = kind ? petShopWindows : pharmacyWindows;
+    return 4 + 6 * 4 + 220 + 4 * 4 + windows.count * 2 * 4;
+}
+
 bool Store::reach(Vec3& centre, float& radius) const {
     // Turned half round: x from -25 to 25, z from 0 to 20, up to the sign
     // cube's top at 20.5.

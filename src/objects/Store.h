@@ -24,4 +24,5 @@ public:
     // Makes the context's defaultProgram current, and leaves it so.
     void render(DrawContext& context) override;
     bool reach(Vec3& centre, float& radius) const override;
+    long verticesPerFrame() const override;
 };

@@ -224,7 +224,8 @@ void Train::rebuildTrack() {
 
 void Train::nameTrackList() {
     std::vector<float> numbers{static_cast<float>(trackStyle), static_cast<float>(samplesPerSegment)};
-    for (const ControlPoint& point : controlPoints) numbers.insert(numbers.end(), {point.position.x, point.position.y, point.position.z});
+    for (const ControlPoint& point : controlPoints)
+        numbers.insert(numbers.end(), {point.position.x, point.position.y, point.position.z});
     trackList.rename(geometryKey("track", numbers.data(), numbers.size()));
     listedStyle = trackStyle;
 }
@@ -362,6 +363,18 @@ void Train::drawRocket() {
     vehicleParts[0].draw([] { emitRocketPart(0); });
     if (blinkCounter == 0) vehicleParts[1].draw([] { emitRocketPart(1); });
     vehicleParts[2].draw([] { emitRocketPart(2); });
+}
+
+long Train::verticesPerFrame() const {
+    // The vehicle as its lists draw it: the saucer's hub, wire cones, rims
+    // and dome; the rocket's body, fins, tail and blinking ring.
+    const long vehicle = vehicleStyle != 0 ? 1094 : 1652;
+    const long points = static_cast<long>(controlPoints.size()), N = samplesPerSegment;
+    if (trackStyle == tubeTrack) return vehicle + points * N * 12 * 4;
+    if (trackStyle == hiddenTrack) return vehicle;
+    // A hoop (a cylinder of 12 x 4) at each point, and stripes along the way.
+    const long stripeEvery = N / 4 > 0 ? N / 4 : 1, stripes = (N + stripeEvery - 1) / stripeEvery;
+    return vehicle + points * (4 * 2 * 13 + stripes * 12 * 4);
 }
 
 bool Train::pathReach(Vec3& centre, float& radius) const {

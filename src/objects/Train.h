@@ -62,6 +62,7 @@ public:
     void render(DrawContext& context) override;
     // The saucer carries light 2 at its centre.
     void placeLights(const Mat4& modelview) override;
+    long verticesPerFrame() const override;
     // A sphere round the path and what rides on it, in the train's frame.
     bool pathReach(Vec3& centre, float& radius) const;
     // The rider travels with the vehicle and looks along the track.

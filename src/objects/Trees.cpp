@@ -207,6 +207,14 @@ float PrettyTrees::farthestFlattenedVertex() const {
     return farthest;
 }
 
+long PrettyTrees::verticesPerFrame() const {
+    // Each F of the string is a prism of 24 corners; the drawing goes four
+    // times round the trunk.
+    long prisms = 0;
+    for (const char* c = lsystemString; *c; ++c) prisms += *c == 'F' ? 1 : 0;
+    return 4 * 24 * prisms;
+}
+
 bool PrettyTrees::reach(Vec3& centre, float& radius) const {
     if (!listBuilt) return false;
     // The four copies turn about the vertical through the origin, so a
@@ -243,6 +251,8 @@ ShaderPair BillTree::shader("BillTrans.vert", "BillTrans.frag", "Can't Load Part
 BillTree::BillTree(float x, float y, float z, float width, float height)
     : PlexObject("NoName", sharedNameCounter), anchor(x, y, z), halfWidth(width * 0.5f), height(height),
       quadList(standingQuadKey(halfWidth, height)) {}
+
+long BillTree::verticesPerFrame() const { return 4; }
 
 bool BillTree::reach(Vec3& centre, float& radius) const {
     centre = anchor;

@@ -32,6 +32,7 @@ public:
     void render(DrawContext& context) override;
     // Known once the list is built: the farthest vertex from the trunk's foot.
     bool reach(Vec3& centre, float& radius) const override;
+    long verticesPerFrame() const override;
 
     // The turtle's GL commands for lsystemString, read in the XY plane.
     void interpretTurtle();
@@ -65,4 +66,5 @@ public:
     // The picture turns about its anchor and leans with the eye: it stays
     // within its width and height of the anchor.
     bool reach(Vec3& centre, float& radius) const override;
+    long verticesPerFrame() const override;
 };
