@@ -1,6 +1,7 @@
 // libFuzzer target for the town file: every input is read as a town file
 // and, when it reads, the world it makes is stepped on the simulated clock
-// and measured, all without a window. A file is either read whole or refused
+// and measured (what it draws within the town's budget), all without a
+// window. A file is either read whole or refused
 // whole with every problem placed at a line and column; never both, never
 // half a town. Every line of problems is short whatever the file holds.
 #include "app/TownFile.h"
@@ -32,6 +33,16 @@ bool placed(const std::string& line) {
     if (row < 1 || *end != ':') return false;
     const long column = std::strtol(end + 1, &end, 10);
     return column >= 1 && end[0] == ':' && end[1] == ' ' && end[2] != '\0';
+}
+
+// Every object and its parts are counted towards the budget.
+long drawnPerFrame(const std::vector<PlexObject*>& list) {
+    long vertices = 0;
+    for (const PlexObject* object : list) {
+        if (object->verticesPerFrame() < 0) std::abort();
+        vertices += object->verticesPerFrame() + drawnPerFrame(object->children);
+    }
+    return vertices;
 }
 
 void checkWorld(const std::vector<PlexObject*>& list, std::set<std::string>& names) {
@@ -68,6 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         return 0;
     }
     if (town.objects.size() > static_cast<size_t>(townMostObjects)) std::abort();
+    // A town read draws what it said, and never more than it may.
+    if (town.verticesPerFrame > townMostVerticesPerFrame || drawnPerFrame(town.list()) != town.verticesPerFrame)
+        std::abort();
     std::set<std::string> names;
     const std::vector<PlexObject*> world = town.list();
     checkWorld(world, names);

@@ -148,6 +148,7 @@ public:
     std::string townFolder() override;
     void problem(const char* key, const std::string& text) override;
     long addToTownTotal(const char* key, long amount) override;
+    bool withinFrameBudget(const char* key, long vertices) override;
 
     // The value under the key, now a known key; null when absent.
     const toml::node* find(const char* key);
@@ -191,6 +192,7 @@ public:
     std::vector<Problem> problems;
     std::vector<Made> made;
     std::map<std::string, long> spent; // towards the town's caps, by key
+    long verticesPerFrame = 0;         // towards the town's budget
     long objects = 0;
     bool full = false; // the object cap was reached: nothing more is made
 
@@ -434,6 +436,23 @@ void TableSettings::problem(const char* key, const std::string& text) {
 }
 
 long TableSettings::addToTownTotal(const char* key, long amount) { return reader.spent[key] += amount; }
+
+bool TableSettings::withinFrameBudget(const char* key, long vertices) {
+    long& total = reader.verticesPerFrame;
+    const bool wasWithin = total <= townMostVerticesPerFrame;
+    total += vertices;
+    if (total <= townMostVerticesPerFrame) return true;
+    // Said once, at the object that goes past the budget: at the key that
+    // drives its figure, else at its copies, else at the object itself.
+    if (wasWithin) {
+        const toml::node* node = key ? table.get(key) : nullptr;
+        if (!node) node = table.get("repeat");
+        reader.report(node ? node->source().begin : table.source().begin,
+                      "too many vertices to draw in a frame: a town draws at most " +
+                          std::to_string(townMostVerticesPerFrame) + " (copies counted)");
+    }
+    return false;
+}
 
 void TableSettings::reportUnknownKeys() {
     for (auto&& [key, value] : table) {
@@ -757,6 +776,7 @@ bool readTownText(std::string_view text, const std::string& fileName, Town& town
     Reader reader(fileName, source);
     reader.readTown(parsed.table());
     if (reader.problems.empty()) reader.number(town);
+    town.verticesPerFrame = reader.verticesPerFrame;
     if (!reader.problems.empty()) {
         problems = listProblems(fileName, reader.problems);
         town = Town();

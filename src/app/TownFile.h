@@ -17,6 +17,8 @@ struct Town {
     // One past the highest number the objects' names end with: the numbers
     // the free cameras take when they are made after the town.
     int nextNumber = 1;
+    // The vertices its objects draw in a frame at their most, copies counted.
+    long verticesPerFrame = 0;
 
     // The objects as the world list holds them.
     std::vector<PlexObject*> list() const;
@@ -26,6 +28,12 @@ struct Town {
 // drawn every frame.
 const long townFileMostBytes = 1024 * 1024;
 const int townMostObjects = 2000;
+// The vertices a town may draw in a frame, every copy counted: far above
+// the shipped town (0.16 million) and the city (2.4 million), above 2000
+// driving cars (3 million) and 2000 bunkers (5.1 million), and low enough
+// that the heaviest towns within it, all in view, draw a frame in under a
+// second on a software renderer (docs/town-file.md, Limits).
+const long townMostVerticesPerFrame = 6000000;
 // Object numbers run from 1 to this.
 const int townHighestNumber = 100000;
 // At most this many problems are listed; the rest are counted.

@@ -50,6 +50,12 @@ public:
     // Adds amount to the town's running total under the key and returns the
     // total, for a cap whose message the maker words itself.
     virtual long addToTownTotal(const char* key, long amount) = 0;
+    // Counts the vertices the object will draw in a frame (its parts' too)
+    // towards the town's budget, for every copy again: a copy drawing from
+    // shared geometry still draws all of it. Past the budget the key is
+    // reported (where it is not in the file, the object's copies or the
+    // object) and false returned.
+    virtual bool withinFrameBudget(const char* key, long vertices) = 0;
 };
 
 // The largest coordinate a town may use, in world units, either way from

@@ -30,6 +30,7 @@ public:
     std::string townFolder() override { return ""; }
     void problem(const char*, const std::string&) override {}
     long addToTownTotal(const char*, long amount) override { return amount; }
+    bool withinFrameBudget(const char*, long) override { return true; }
 };
 
 int treeSize(const PlexObject& object) {

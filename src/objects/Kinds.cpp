@@ -27,48 +27,72 @@ const long mostParticlesInTown = 100000;
 
 Vec3 anchorOf(Settings& settings) { return settings.point("anchor", Vec3(0, 0, 0), -townBound, townBound); }
 
+long drawnPerFrame(const PlexObject& object) {
+    long vertices = object.verticesPerFrame();
+    for (const PlexObject* child : object.children) vertices += drawnPerFrame(*child);
+    return vertices;
+}
+
+// What the object and its parts draw in a frame, counted towards the town's
+// budget; a town past it is told at the key that drives the figure (or at
+// the object, without one).
+template <class Object>
+std::unique_ptr<PlexObject> counted(Settings& settings, const char* key, std::unique_ptr<Object> object) {
+    settings.withinFrameBudget(key, drawnPerFrame(*object));
+    return object;
+}
+
 std::unique_ptr<PlexObject> makeGorilla(Settings& settings) {
     const Vec3 anchor = anchorOf(settings);
     const float width = settings.number("width", 50.0f, 0.0f, largestSize);
     const float height = settings.number("height", 100.0f, 0.0f, largestSize);
     const std::string picture = settings.fileName("picture", "gorillaClean.tga");
-    return std::make_unique<MrGorilla>(anchor.x, anchor.y, anchor.z, width, height, picture);
+    return counted(settings, nullptr,
+                   std::make_unique<MrGorilla>(anchor.x, anchor.y, anchor.z, width, height, picture));
 }
 
-std::unique_ptr<PlexObject> makeHouseLot(Settings&) {
+std::unique_ptr<PlexObject> makeHouseLot(Settings& settings) {
     auto lot = std::make_unique<ComHouseLot1>();
     // Its house and two trees count as what they are in the breakdown.
     lot->children.at(0)->kind = findKind("house");
     lot->children.at(1)->kind = findKind("billboard-tree");
     lot->children.at(2)->kind = findKind("billboard-tree");
-    return lot;
+    return counted(settings, nullptr, std::move(lot));
 }
 
-std::unique_ptr<PlexObject> makeHouse(Settings&) { return std::make_unique<ComHouse1>(); }
+std::unique_ptr<PlexObject> makeHouse(Settings& settings) {
+    return counted(settings, nullptr, std::make_unique<ComHouse1>());
+}
 
 std::unique_ptr<PlexObject> makeBillboardTree(Settings& settings) {
     const Vec3 anchor = anchorOf(settings);
     const float width = settings.number("width", 5.0f, 0.0f, largestSize);
     const float height = settings.number("height", 10.0f, 0.0f, largestSize);
-    return std::make_unique<BillTree>(anchor.x, anchor.y, anchor.z, width, height);
+    return counted(settings, nullptr, std::make_unique<BillTree>(anchor.x, anchor.y, anchor.z, width, height));
 }
 
-std::unique_ptr<PlexObject> makeTerrain(Settings&) { return std::make_unique<HeightMapTest>(); }
+std::unique_ptr<PlexObject> makeTerrain(Settings& settings) {
+    return counted(settings, nullptr, std::make_unique<HeightMapTest>());
+}
 
-std::unique_ptr<PlexObject> makeBush(Settings&) { return std::make_unique<PrettyTrees>(); }
+std::unique_ptr<PlexObject> makeBush(Settings& settings) {
+    return counted(settings, nullptr, std::make_unique<PrettyTrees>());
+}
 
-std::unique_ptr<PlexObject> makePowerPlant(Settings&) { return std::make_unique<PowerPlant>(); }
+std::unique_ptr<PlexObject> makePowerPlant(Settings& settings) {
+    return counted(settings, nullptr, std::make_unique<PowerPlant>());
+}
 
 std::unique_ptr<PlexObject> makeStore(Settings& settings) {
     // The first picture set is the pharmacy, the second the pet shop.
     const bool petShop = settings.choice("shop", {"pharmacy", "pet-shop"}, 0) == 1;
-    return std::make_unique<Store>(petShop);
+    return counted(settings, nullptr, std::make_unique<Store>(petShop));
 }
 
 std::unique_ptr<PlexObject> makeParkingLot(Settings& settings) {
     const int width = settings.whole("width", 60, 1, static_cast<int>(largestSize));
     const int depth = settings.whole("depth", 30, 1, static_cast<int>(largestSize));
-    return std::make_unique<ParkingLot>(width, depth);
+    return counted(settings, nullptr, std::make_unique<ParkingLot>(width, depth));
 }
 
 std::unique_ptr<PlexObject> makeFountain(Settings& settings) {
@@ -82,13 +106,14 @@ std::unique_ptr<PlexObject> makeFountain(Settings& settings) {
     const float spread = settings.number("spread", 1.0f, 0.0f, 10.0f);
     std::vector<ColorTriple> colours;
     for (const Vec3& c : rgb) colours.push_back({c.x, c.y, c.z});
-    return std::make_unique<ParticleSystem>(colours, rise ? 1 : 0, tilt, particles, spread);
+    return counted(settings, "particles",
+                   std::make_unique<ParticleSystem>(colours, rise ? 1 : 0, tilt, particles, spread));
 }
 
 std::unique_ptr<PlexObject> makeBunker(Settings& settings) {
     auto bunker = std::make_unique<Bunker>();
     if (settings.behaviour("sweep")) attach<scan>(bunker.get());
-    return bunker;
+    return counted(settings, nullptr, std::move(bunker));
 }
 
 // A saucer or a rocket on its path, going round when it flies.
@@ -101,7 +126,8 @@ std::unique_ptr<PlexObject> makeTrain(Settings& settings, int vehicleStyle, int 
     for (const Vec3& point : points) path.push_back({point});
     auto train = std::make_unique<Train>(track, vehicleStyle, path);
     if (Settings* fly = settings.behaviour("fly")) attach<runTrain>(train.get(), fly->number("speed", 2.0f, -100.0f, 100.0f));
-    return train;
+    // Every point adds a length of drawn track (none when it is hidden).
+    return counted(settings, "points", std::move(train));
 }
 
 std::unique_ptr<PlexObject> makeSaucer(Settings& settings) { return makeTrain(settings, 1, hiddenTrack); }
@@ -112,7 +138,7 @@ std::unique_ptr<PlexObject> makeCar(Settings& settings) {
     if (Settings* spin = settings.behaviour("spin")) attach<Spin>(car.get(), spin->number("rate", 0.005f, -1.0f, 1.0f));
     if (Settings* drive = settings.behaviour("drive"))
         attach<DriveAround>(car.get(), drive->number("speed", 10.0f, -1000.0f, 1000.0f));
-    return car;
+    return counted(settings, nullptr, std::move(car));
 }
 
 } // namespace

@@ -70,6 +70,19 @@ std::string allKindNames() {
 
 const std::string ellipsis = "\xE2\x80\xA6";
 
+// A closed path of so many points round a circle, as a town file writes it.
+std::string ringOf(int points) {
+    std::string list;
+    for (int i = 0; i < points; ++i) {
+        const double a = 6.2831853 * i / points;
+        list += (i ? ", [" : "[") + std::to_string(static_cast<int>(std::lround(75 * std::cos(a)))) + ", 5, " +
+                std::to_string(static_cast<int>(std::lround(75 * std::sin(a)))) + "]";
+    }
+    return "[" + list + "]";
+}
+
+const std::string fullRepeat = "repeat = { count = 50, step = [200, 0, 0], rows = 40, row-step = [0, 0, 200] }\n";
+
 // Every kind of bad file, each with the first line of its answer: the
 // file, the line and column of what is wrong, and what it is.
 TEST(TownFile, EveryProblemNamesItsPlace) {
@@ -140,6 +153,21 @@ TEST(TownFile, EveryProblemNamesItsPlace) {
          "town.toml:4:20: \"count\" must be from 1 to 2000, not 2001"},
         {"too many objects in all", "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\nrepeat = { count = 1000, rows = 3 }\n",
          "town.toml:4:10: too many objects: a town holds at most 2000 (copies counted; a house lot counts as one)"},
+        {"2000 rockets on tube tracks of 64 points",
+         "[[object]]\nkind = \"rocket\"\nat = [-5000, 80, -5000]\npoints = " + ringOf(64) + "\nfly = true\n" + fullRepeat,
+         "town.toml:4:10: too many vertices to draw in a frame: a town draws at most 6000000 (copies counted)"},
+        {"2000 saucers on hoops of 16 points",
+         "[[object]]\nkind = \"saucer\"\nat = [-5000, 80, -5000]\ntrack = \"hoops\"\npoints = " + ringOf(16) + "\n" +
+             fullRepeat,
+         "town.toml:5:10: too many vertices to draw in a frame: a town draws at most 6000000 (copies counted)"},
+        {"2000 bushes", "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\nrepeat = { count = 1000, rows = 2 }\n",
+         "town.toml:4:10: too many vertices to draw in a frame: a town draws at most 6000000 (copies counted)"},
+        {"one bush past the others", repeated("[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\n", 200),
+         "town.toml:520:1: too many vertices to draw in a frame: a town draws at most 6000000 (copies counted)"},
+        {"fountains on top of bushes",
+         "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\nrepeat = { count = 172 }\n[[object]]\nkind = \"fountain\"\n"
+         "at = [0, 0, 0]\nparticles = 10000\n",
+         "town.toml:8:13: too many vertices to draw in a frame: a town draws at most 6000000 (copies counted)"},
         {"not text: a zero byte", std::string("[[object]]\nkind = \"bu\0sh\"\n", 25),
          "town.toml:2:11: not a text file: it holds a zero byte"},
         {"not text: not UTF-8", "[[object]]\nkind = \"bu\xffsh\"\n",
@@ -318,6 +346,22 @@ TEST(TownFile, EveryKindCanBeMadeFromItsNameAlone) {
         ASSERT_EQ(town.objects.size(), 1u) << kind.name;
         EXPECT_EQ(town.objects[0]->kind, &kind);
         EXPECT_EQ(findKind(kind.name), &kind);
+    }
+}
+
+// Every copy counts all it draws towards the budget: a town at the object
+// cap of one kind draws 2000 times what one of them draws. 2000 bunkers,
+// 2000 saucers on hoops and 2000 driving cars are within it.
+TEST(TownFile, TheBudgetCountsEveryCopy) {
+    for (const char* object : {"kind = \"bunker\"\nsweep = true\n", "kind = \"saucer\"\ntrack = \"hoops\"\n",
+                               "kind = \"car\"\ndrive = true\n", "kind = \"house-lot\"\n"}) {
+        const std::string one = std::string("[[object]]\n") + object + "at = [-5000, 0, -5000]\n";
+        const Town single = townOf(one);
+        const Town full = townOf(one + fullRepeat);
+        ASSERT_EQ(full.objects.size(), 2000u) << object;
+        EXPECT_GT(single.verticesPerFrame, 0) << object;
+        EXPECT_EQ(full.verticesPerFrame, 2000 * single.verticesPerFrame) << object;
+        EXPECT_LE(full.verticesPerFrame, townMostVerticesPerFrame) << object;
     }
 }
 

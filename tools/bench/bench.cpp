@@ -53,6 +53,7 @@
 #include "app/CameraOptions.h"
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
+#include "app/TownFile.h"
 #include "app/ProgramEntry.h"
 #include "app/RendererThreads.h"
 #include "app/ToolArguments.h"
@@ -644,7 +645,10 @@ int main(int argc, char** argv) {
     if (const char* threads = std::getenv("LP_NUM_THREADS"))
         std::printf("LP_NUM_THREADS=%s (%s; only llvmpipe reads it)\n", threads,
                     rendererThreadsChosen ? "chosen as the program chooses" : "as set before the bench started");
-    std::printf("view: %dx%d pixels; %zu world objects\n", view->pixel_w(), view->pixel_h(), worldObjects.size());
+    std::printf("view: %dx%d pixels; %zu world objects; the town draws %ld vertices a frame at most (of %ld a town "
+                "may)\n",
+                view->pixel_w(), view->pixel_h(), worldObjects.size(), program.town->town.verticesPerFrame,
+                townMostVerticesPerFrame);
     std::printf("first frame: %.1f ms after process start (%.1f ms after main, %.1f ms of CPU time), "
                 "%zu textures loaded\n",
                 firstFrameMs, firstFrameFromMainMs, firstFrameCpuMs, textureCache.size());
