@@ -2,6 +2,7 @@
 
 #include "core/DrawContext.h"
 #include "objects/BezierPatch.h"
+#include "render/DrawPacing.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
@@ -248,6 +249,9 @@ void Bunker::render(DrawContext& context) {
     glPopMatrix();
     glUseProgram(0);
     glPopMatrix();
+    // The outline's thick lines bin six triangles for every edge: a frame
+    // of many bunkers waits for the renderer now and then.
+    paceDrawing(verticesPerFrame());
 }
 
 scan::scan(Bunker* bunker) : Behavior(bunker), bunker(bunker) {}

@@ -3,7 +3,6 @@
 #include "core/DrawContext.h"
 #include "core/PlexObject.h"
 #include "core/StartupTimes.h"
-#include "render/DrawPacing.h"
 #include "render/DrawState.h"
 #include "render/GL.h"
 #include "render/Sight.h"
@@ -104,7 +103,6 @@ void traverse(const std::vector<PlexObject*>& list, DrawContext& context, Pass& 
                 drawChecked(object, context, pass);
             else
                 drawOne(object, context, pass);
-            paceDrawing(object->verticesPerFrame());
         }
         if (!object->children.empty()) traverse(object->children, context, pass, modelview);
         glPopMatrix();

@@ -4,7 +4,6 @@
 
 #include <epoxy/glx.h>
 
-#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -143,7 +142,16 @@ void QuadCorners::vertex(float x, float y, float z) {
     kept->push_back(current);
 }
 
-bool SharedQuads::buffersHere() { return epoxy_gl_version() >= 15 || epoxy_has_gl_extension("GL_ARB_vertex_buffer_object"); }
+bool SharedQuads::buffersHere() {
+    // Asked once a context: the answer is read from GL's strings.
+    static const void* askedIn = nullptr;
+    static bool buffers = false;
+    if (currentContext() != askedIn) {
+        askedIn = currentContext();
+        buffers = askedIn && (epoxy_gl_version() >= 15 || epoxy_has_gl_extension("GL_ARB_vertex_buffer_object"));
+    }
+    return buffers;
+}
 
 void SharedQuads::fill(const std::vector<QuadCorners::Corner>& corners) {
     if (!entry) {
