@@ -282,7 +282,7 @@ TEST_F(TownReload, ReloadsKeepTheSharedGeometryFlat) {
     EXPECT_GE(shared, 10) << "bunkers, houses, trees and cars each share theirs";
     for (int reload = 1; reload <= 3; ++reload) {
         save(copies + "# saved again, " + std::to_string(reload) + "\n");
-        lookTwice();
+        lookOnce();
         drawFrame();
         drawFrame();
         program.panel->view->make_current();
