@@ -35,11 +35,7 @@ bool Map::idleStep() {
 
 void Map::resumeIdle() { lastClock = static_cast<int>(realClock()); }
 
-void Map::returnToStart() {
-    panX = startPanX;
-    panY = startPanY;
-    eyeDepth = startDepth;
-}
+void Map::returnToStart() { placeMap(*this, home); }
 
 // A third of the ground the eye's depth spans: at the default field of view
 // about a third of the picture's height a second.

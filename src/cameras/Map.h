@@ -1,13 +1,13 @@
 // The overhead camera: looks straight down on the town and pans with the arrows.
 #pragma once
 
+#include "cameras/Framing.h"
 #include "core/PlexObject.h"
 
 class Map : public PlexObject {
 public:
-    // Where the map starts, and where Home brings it back: over the middle of
-    // the town, near enough that the town fills most of the picture at the
-    // default field of view.
+    // Where the map starts for the shipped town: over its middle, near
+    // enough that it fills most of the picture at the default field of view.
     static constexpr float startPanX = 0.0f, startPanY = 100.0f, startDepth = -720.0f;
     // The wheel zooms by this factor a notch, between these depths.
     static constexpr float wheelZoom = 1.15f, nearestDepth = -150.0f, farthestDepth = -20000.0f;
@@ -16,6 +16,11 @@ public:
     float panX = startPanX;
     float panY = startPanY;
     float eyeDepth = startDepth; // the ground lies this far in front of the eye
+    // Where Home brings it back: the start above, or over the town where
+    // that does not show it (mapHomeFor), and the town's extent it was
+    // worked out for.
+    MapPlace home{startPanX, startPanY, startDepth};
+    Extent homeTown;
 
     Map();
 
