@@ -1,6 +1,7 @@
 #include "app/StatsOverlay.h"
 
 #include "app/ControlPanel.h"
+#include "app/PlacedWindow.h"
 #include "app/TownViewWidget.h"
 #include "core/DrawContext.h"
 
@@ -14,24 +15,22 @@
 
 namespace {
 
-const int fontSize = 12;
-const int rowHeight = 16;
+const int largestFont = 12, smallestFont = 8;
 const int margin = 6;
-
-int lineCount(const char* text) {
-    int count = 1;
-    for (const char* c = text; *c; ++c) count += *c == '\n' ? 1 : 0;
-    return count;
-}
+// Figures that grow by a digit or two widen the box; it narrows only when
+// they shrink by more, so it does not twitch as they change.
+const int narrowingDigits = 3;
 
 } // namespace
 
 // A dark box with light lines, like the keys table's.
-class StatsWindow : public Fl_Window {
+class StatsWindow : public PlacedWindow {
 public:
     const char* lines;
+    int fontSize = largestFont;
+    bool wrapped = false;
 
-    explicit StatsWindow(const char* lines) : Fl_Window(0, 0, 10, 10), lines(lines) {
+    explicit StatsWindow(const char* lines) : lines(lines) {
         box(FL_NO_BOX);
         end();
     }
@@ -43,7 +42,8 @@ public:
         fl_rect(0, 0, w(), h());
         fl_font(FL_HELVETICA, fontSize);
         fl_color(FL_WHITE);
-        fl_draw(lines, margin, margin, w() - 2 * margin, h() - 2 * margin, FL_ALIGN_TOP_LEFT);
+        fl_draw(lines, margin, margin, w() - 2 * margin, h() - 2 * margin,
+                FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | (wrapped ? FL_ALIGN_WRAP : 0));
     }
 };
 
@@ -51,13 +51,36 @@ StatsOverlay::StatsOverlay(Fl_Window* window, Fl_Widget* view) : window(window),
     formatViewFigures(ViewFigures{nullptr, 0, 0, 0, 0}, lines, sizeof lines);
 }
 
+StatsBoxFit fitStatsBox(const char* text, int roomWidth, int roomHeight) {
+    // The largest font at which the lines fit as they are; in a view too
+    // narrow even for the smallest, they wrap at its width.
+    StatsBoxFit fit;
+    const int innerWidth = roomWidth - 2 * margin, innerHeight = roomHeight - 2 * margin;
+    for (int size = largestFont; size >= smallestFont; --size) {
+        fl_font(FL_HELVETICA, size);
+        int w = 0, h = 0;
+        fl_measure(text, w, h, 0);
+        fit = StatsBoxFit{size, false, w + 2 * margin, h + 2 * margin};
+        if (w <= innerWidth && h <= innerHeight) return fit;
+    }
+    fl_font(FL_HELVETICA, smallestFont);
+    int w = std::max(innerWidth, 1), h = 0;
+    fl_measure(text, w, h, 0);
+    return StatsBoxFit{smallestFont, true, w + 2 * margin, h + 2 * margin};
+}
+
 void StatsOverlay::place() {
     if (!box) return;
-    // Wide enough for long figures, so the box does not change size with them.
-    fl_font(FL_HELVETICA, fontSize);
-    const int width = std::min(view->w() - 20, static_cast<int>(fl_width("pace 000 a second, samples 00 (chosen), shadows off (chosen)")) + 2 * margin);
-    box->resize(view->x() + 10, view->y() + 10, std::max(width, 10), lineCount(lines) * rowHeight + 2 * margin);
+    const StatsBoxFit fit = fitStatsBox(lines, view->w() - 20, view->h() - 20);
+    box->fontSize = fit.fontSize;
+    box->wrapped = fit.wrapped;
+    box->putAt(view->x() + 10, view->y() + 10, std::max(fit.width, 10), std::max(fit.height, 10));
+    box->redraw();
 }
+
+int StatsOverlay::fontSize() const { return box ? box->fontSize : largestFont; }
+bool StatsOverlay::wrapped() const { return box && box->wrapped; }
+Fl_Window* StatsOverlay::boxWindow() const { return box; }
 
 void StatsOverlay::toggle() {
     if (!box) {
@@ -80,12 +103,17 @@ void StatsOverlay::toggle() {
 bool StatsOverlay::shown() const { return box && box->visible(); }
 
 void StatsOverlay::update(const ViewFigures& figures) {
-    const int linesBefore = lineCount(lines);
     formatViewFigures(figures, lines, sizeof lines);
     if (!shown()) return;
-    // The line of what 30 frames a second need comes and goes.
-    if (lineCount(lines) != linesBefore) place();
-    box->redraw();
+    // Fitted again where the new figures need more room, or far less.
+    const StatsBoxFit fit = fitStatsBox(lines, view->w() - 20, view->h() - 20);
+    fl_font(FL_HELVETICA, fit.fontSize);
+    const int slack = narrowingDigits * static_cast<int>(fl_width("0") + 0.5);
+    if (fit.fontSize != box->fontSize || fit.wrapped != box->wrapped || fit.height != box->h() ||
+        fit.width > box->w() || fit.width < box->w() - slack)
+        place();
+    else
+        box->redraw();
 }
 
 void frameFinished(TownViewWidget& view, const DrawContext& context, uint32_t now) {

@@ -15,6 +15,16 @@ class StatsWindow;
 class TownViewWidget;
 struct DrawContext;
 
+// The box for a text of lines: the largest font from 12 down to 8 at which
+// every line fits the room as it is, else the smallest with the lines
+// wrapped at the room's width; the box's width and height round the text.
+struct StatsBoxFit {
+    int fontSize;
+    bool wrapped;
+    int width, height;
+};
+StatsBoxFit fitStatsBox(const char* text, int roomWidth, int roomHeight);
+
 class StatsOverlay {
 public:
     StatsOverlay(Fl_Window* window, Fl_Widget* view);
@@ -24,8 +34,14 @@ public:
     // The text the box shows (or would show), lines split by line feeds.
     const char* text() const { return lines; }
     void update(const ViewFigures& figures);
-    // Keeps the box in the view's corner after the view moved or changed size.
+    // Keeps the box in the view's corner, fitted to its text, after the view
+    // moved or changed size.
     void place();
+    // The box as it stands (null before it was first shown), its font size
+    // and whether its lines wrap.
+    Fl_Window* boxWindow() const;
+    int fontSize() const;
+    bool wrapped() const;
 
 private:
     Fl_Window* window;

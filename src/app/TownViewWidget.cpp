@@ -126,6 +126,7 @@ TownViewWidget::~TownViewWidget() {
 void TownViewWidget::resize(int x, int y, int w, int h) {
     Fl_Gl_Window::resize(x, y, w, h);
     if (panel) panel->notes->place();
+    if (panel && panel->stats) panel->stats->place();
 }
 
 PlexObject* TownViewWidget::chooseCamera() {

@@ -1,5 +1,6 @@
 #include "app/ViewNotes.h"
 
+#include "app/PlacedWindow.h"
 #include "core/ShortText.h"
 
 #include <FL/Fl.H>
@@ -21,6 +22,9 @@ const KeyRow keyRows[] = {
     {"C", "headlamp"},
     {"wheel", "fly forward, back; zoom map, follow"},
     {"arrows on the map", "pan the map"},
+    {"F", "frame the selection, or the whole town"},
+    {"build mode: middle drag, Alt+left drag", "orbit round the selection or the pointer"},
+    {"build mode: wheel", "zoom toward the pointer"},
     {"Home", "camera back to its start"},
     {"F1", "this table"},
     {"F3", "frame time and figures"},
@@ -35,9 +39,9 @@ const int keyRowCount = static_cast<int>(sizeof keyRows / sizeof keyRows[0]);
 namespace {
 
 const int fontSize = 13;
-const int rowHeight = 18;
 const int margin = 8;
-const int keysColumn = 190;
+// The keys table's font shrinks no further than this to fit a small view.
+const int smallestTableFont = 8;
 // More than the widest view shows. The display refuses to draw a line of a
 // few hundred thousand characters in one request, and the program ends.
 const size_t noteMostCharacters = 500;
@@ -45,12 +49,13 @@ const size_t noteMostCharacters = 500;
 } // namespace
 
 // A dark box with light text: the keys table, or one line.
-class NoteWindow : public Fl_Window {
+class NoteWindow : public PlacedWindow {
 public:
     bool table;
     const std::string* line = nullptr;
+    const KeysTableLayout* layout = nullptr;
 
-    NoteWindow(bool table) : Fl_Window(0, 0, 10, 10), table(table) {
+    NoteWindow(bool table) : table(table) {
         box(FL_NO_BOX);
         end();
     }
@@ -60,19 +65,22 @@ public:
         fl_rectf(0, 0, w(), h());
         fl_color(fl_rgb_color(140, 150, 190));
         fl_rect(0, 0, w(), h());
-        fl_font(FL_HELVETICA, fontSize);
         if (!table) {
+            fl_font(FL_HELVETICA, fontSize);
             fl_color(FL_WHITE);
             fl_draw(line ? line->c_str() : "", margin, 0, w() - 2 * margin, h(), FL_ALIGN_LEFT);
             return;
         }
-        for (int i = 0; i < keyRowCount; ++i) {
-            const int y = margin + i * rowHeight;
+        if (!layout) return;
+        fl_font(FL_HELVETICA, layout->fontSize);
+        const Fl_Align wrapped = FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP;
+        for (size_t i = 0; i < layout->keys.size(); ++i) {
+            const NoteCell& key = layout->keys[i];
+            const NoteCell& action = layout->actions[i];
             fl_color(fl_rgb_color(255, 220, 120));
-            fl_draw(keyRows[i].keys, margin, y, keysColumn, rowHeight, FL_ALIGN_LEFT);
+            fl_draw(keyRows[i].keys, key.x, key.y, key.w, key.h, wrapped);
             fl_color(FL_WHITE);
-            fl_draw(keyRows[i].action, margin + keysColumn, y, w() - keysColumn - 2 * margin, rowHeight,
-                    FL_ALIGN_LEFT);
+            fl_draw(keyRows[i].action, action.x, action.y, action.w, action.h, wrapped);
         }
     }
 
@@ -82,7 +90,7 @@ public:
             hide();
             return 1;
         }
-        return Fl_Window::handle(event);
+        return PlacedWindow::handle(event);
     }
 };
 
@@ -95,7 +103,75 @@ int lineWidth(const std::string& text) {
     return static_cast<int>(fl_width(text.c_str())) + 2 * margin;
 }
 
+// The room a text takes in the current font: on one line, or wrapped at
+// wrapWidth where that is not 0 (the width then is its widest line's).
+void measured(const char* text, int wrapWidth, int& w, int& h) {
+    w = wrapWidth;
+    h = 0;
+    fl_measure(text, w, h, 0);
+}
+
+// The table at one font size in one or more blocks of rows side by side,
+// its texts wrapped where they must and may: false where it does not fit
+// the room, or a word is wider than its column.
+bool layOutKeys(int size, int blocks, bool wrap, int roomWidth, int roomHeight, KeysTableLayout& layout) {
+    fl_font(FL_HELVETICA, size);
+    const int gap = size, blockGap = 2 * size, rowGap = std::max(1, size / 5);
+    int keysWidth = 0, actionsWidth = 0;
+    for (int i = 0; i < keyRowCount; ++i) {
+        int w, h;
+        measured(keyRows[i].keys, 0, w, h);
+        keysWidth = std::max(keysWidth, w);
+        measured(keyRows[i].action, 0, w, h);
+        actionsWidth = std::max(actionsWidth, w);
+    }
+    const int blockRoom = (roomWidth - 2 * margin - (blocks - 1) * blockGap) / blocks;
+    if (keysWidth + gap + actionsWidth > blockRoom) {
+        if (!wrap) return false;
+        // The texts wrap: the keys keep at most half the room.
+        keysWidth = std::min(keysWidth, (blockRoom - gap) / 2);
+        actionsWidth = blockRoom - gap - keysWidth;
+    }
+    if (keysWidth <= 0 || actionsWidth <= 0) return false;
+    const int perBlock = (keyRowCount + blocks - 1) / blocks;
+    layout.fontSize = size;
+    layout.keys.clear();
+    layout.actions.clear();
+    int tallest = 0, y = margin;
+    for (int i = 0; i < keyRowCount; ++i) {
+        if (i % perBlock == 0) y = margin;
+        const int x = margin + (i / perBlock) * (keysWidth + gap + actionsWidth + blockGap);
+        int keyW, keyH, actionW, actionH;
+        measured(keyRows[i].keys, keysWidth, keyW, keyH);
+        measured(keyRows[i].action, actionsWidth, actionW, actionH);
+        if (keyW > keysWidth || actionW > actionsWidth) return false;
+        const int rowHeight = std::max(keyH, actionH);
+        layout.keys.push_back(NoteCell{x, y, keysWidth, rowHeight});
+        layout.actions.push_back(NoteCell{x + keysWidth + gap, y, actionsWidth, rowHeight});
+        y += rowHeight + rowGap;
+        tallest = std::max(tallest, y - rowGap);
+    }
+    layout.width = 2 * margin + blocks * (keysWidth + gap + actionsWidth) + (blocks - 1) * blockGap;
+    layout.height = tallest + margin;
+    return layout.width <= roomWidth && layout.height <= roomHeight;
+}
+
 } // namespace
+
+KeysTableLayout layOutKeysTable(int roomWidth, int roomHeight) {
+    KeysTableLayout layout;
+    // The largest font that fits, in one block of rows, or in two where
+    // none of their texts has to wrap; below the window's least size
+    // nothing may, and the smallest is cut.
+    for (int size = fontSize; size >= smallestTableFont; --size)
+        if (layOutKeys(size, 1, true, roomWidth, roomHeight, layout) ||
+            layOutKeys(size, 2, false, roomWidth, roomHeight, layout))
+            return layout;
+    layOutKeys(smallestTableFont, 1, true, roomWidth, roomHeight, layout);
+    layout.width = std::min(layout.width, roomWidth);
+    layout.height = std::min(layout.height, roomHeight);
+    return layout;
+}
 
 ViewNotes::ViewNotes(Fl_Window* window, Fl_Widget* view) : window(window), view(view) {}
 
@@ -113,28 +189,32 @@ NoteWindow* ViewNotes::make(bool table) {
 void ViewNotes::place() {
     const int left = view->x(), top = view->y(), width = view->w(), height = view->h();
     if (keys) {
-        const int w = std::min(width - 20, keysColumn + 200 + 2 * margin);
-        const int h = std::min(height - 20, keyRowCount * rowHeight + 2 * margin);
-        keys->resize(left + (width - w) / 2, top + (height - h) / 2, w, h);
+        keysLayout = layOutKeysTable(width - 20, height - 20);
+        const int w = std::max(keysLayout.width, 1), h = std::max(keysLayout.height, 1);
+        keys->putAt(left + (width - w) / 2, top + (height - h) / 2, w, h);
+        keys->redraw();
     }
-    if (hintWindow) hintWindow->resize(left + 10, top + height - 10 - 26, std::min(width - 20, lineWidth(hint)), 26);
+    if (hintWindow) hintWindow->putAt(left + 10, top + height - 10 - 26, std::min(width - 20, lineWidth(hint)), 26);
     if (noticeWindow) {
         const int w = std::min(width - 20, lineWidth(notice));
-        noticeWindow->resize(left + (width - w) / 2, top + height - 10 - 26 - 34, w, 26);
+        noticeWindow->putAt(left + (width - w) / 2, top + height - 10 - 26 - 34, w, 26);
     }
     if (problemWindow) {
         const int w = std::min(width - 20, lineWidth(problem));
-        problemWindow->resize(left + (width - w) / 2, top + 10, w, 26);
+        problemWindow->putAt(left + (width - w) / 2, top + 10, w, 26);
     }
     // Below the problem's line, clear of the figures in the upper left.
     if (readingWindow) {
         const int w = std::min(width - 20, lineWidth(reading));
-        readingWindow->resize(left + width - 10 - w, top + 10 + 34, w, 26);
+        readingWindow->putAt(left + width - 10 - w, top + 10 + 34, w, 26);
     }
 }
 
 void ViewNotes::toggleKeys() {
-    if (!keys) keys = make(true);
+    if (!keys) {
+        keys = make(true);
+        keys->layout = &keysLayout;
+    }
     if (keys->visible()) {
         keys->hide();
         return;
@@ -148,6 +228,8 @@ void ViewNotes::hideKeys() {
 }
 
 bool ViewNotes::keysShown() const { return keys && keys->visible(); }
+
+Fl_Window* ViewNotes::keysWindow() const { return keys; }
 
 void ViewNotes::showHint(const std::string& text, double seconds) {
     if (!hintWindow) hintWindow = make(false);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class Fl_Window;
 class Fl_Widget;
@@ -20,6 +21,22 @@ struct KeyRow {
 extern const KeyRow keyRows[];
 extern const int keyRowCount;
 
+// Where a text of the keys table stands in its box.
+struct NoteCell {
+    int x, y, w, h;
+};
+// The keys table laid out for the room the view leaves: each row's keys and
+// action, the font size and the box's size. The font is the largest from 13
+// down to 8 at which the whole table fits, its rows in one block (a text
+// too long for its column wrapping onto more lines) or, where the room is
+// wide and low, in two side by side; no line is cut.
+struct KeysTableLayout {
+    int fontSize = 13;
+    int width = 0, height = 0;
+    std::vector<NoteCell> keys, actions; // one of each per row
+};
+KeysTableLayout layOutKeysTable(int roomWidth, int roomHeight);
+
 class ViewNotes {
 public:
     ViewNotes(Fl_Window* window, Fl_Widget* view);
@@ -27,6 +44,9 @@ public:
     void toggleKeys();
     void hideKeys();
     bool keysShown() const;
+    // The keys table's box (null before it was first shown) and its layout.
+    Fl_Window* keysWindow() const;
+    const KeysTableLayout& keysTable() const { return keysLayout; }
     // Shown in the view's lower left corner for the given seconds.
     void showHint(const std::string& text, double seconds);
     // Shown along the view's lower edge for the given seconds.
@@ -56,6 +76,7 @@ private:
     NoteWindow* problemWindow = nullptr;
     NoteWindow* readingWindow = nullptr;
     std::string hint, notice, problem;
+    KeysTableLayout keysLayout;
     const std::string reading = "reading \u2026";
 
     NoteWindow* make(bool table);

@@ -1,0 +1,31 @@
+// A note over the view: a subwindow of the main window that stays where it
+// is put. The main window's own resizing stretches its children with it,
+// after the view has placed its notes for the new size; a note ignores that.
+#pragma once
+
+#include <FL/Fl_Window.H>
+
+class PlacedWindow : public Fl_Window {
+public:
+    PlacedWindow() : Fl_Window(0, 0, 10, 10) {}
+
+    // Where the note goes, from now on.
+    void putAt(int x, int y, int w, int h) {
+        placed = true;
+        placeX = x;
+        placeY = y;
+        placeW = w;
+        placeH = h;
+        Fl_Window::resize(x, y, w, h);
+    }
+    void resize(int x, int y, int w, int h) override {
+        if (placed)
+            Fl_Window::resize(placeX, placeY, placeW, placeH);
+        else
+            Fl_Window::resize(x, y, w, h);
+    }
+
+private:
+    bool placed = false;
+    int placeX = 0, placeY = 0, placeW = 0, placeH = 0;
+};
