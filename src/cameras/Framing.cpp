@@ -23,9 +23,19 @@ void addObjects(const std::vector<PlexObject*>& objects, const Mat4& parent, Ext
     for (const PlexObject* object : objects) {
         Mat4 world;
         multiplyMatrix(object->transform, parent, world);
-        Vec3 centre;
+        Vec3 centre, low, high;
         float radius = 0.0f;
-        if (object->reach(centre, radius)) {
+        if (object->bounds(low, high)) {
+            // The world box round the placed box's corners.
+            Extent corners;
+            for (int corner = 0; corner < 8; ++corner) {
+                Vec3 placed;
+                transformPoint(world, corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                               corner & 4 ? high.z : low.z, placed.x, placed.y, placed.z);
+                corners.add(placed, 0.0f);
+            }
+            extent.addBox(corners.low, corners.high);
+        } else if (object->reach(centre, radius)) {
             Vec3 placed;
             transformPoint(world, centre.x, centre.y, centre.z, placed.x, placed.y, placed.z);
             extent.add(placed, radius * largestScale(world));
@@ -67,6 +77,12 @@ void Extent::add(const Vec3& centre, float radius) {
     }
     grow(low, high, lowest, highest);
     grow(centresLow, centresHigh, centre, centre);
+}
+
+void Extent::addBox(const Vec3& lowest, const Vec3& highest) {
+    const Vec3 middle((lowest.x + highest.x) * 0.5f, (lowest.y + highest.y) * 0.5f, (lowest.z + highest.z) * 0.5f);
+    add(middle, 0.0f);
+    grow(low, high, lowest, highest);
 }
 
 Vec3 Extent::centre() const {

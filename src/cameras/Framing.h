@@ -18,8 +18,10 @@ struct Extent {
     Vec3 centresLow, centresHigh;
     bool empty = true;
 
-    // Grows to hold a sphere (a point where radius is 0).
+    // Grows to hold a sphere (a point where radius is 0), or a box whose
+    // centre counts as the thing's.
     void add(const Vec3& centre, float radius);
+    void addBox(const Vec3& lowest, const Vec3& highest);
     Vec3 centre() const;
     // Half the diagonal: the sphere round the centre that holds the box.
     float radius() const;
@@ -27,8 +29,8 @@ struct Extent {
 // Whether two extents are the same within tolerance on every side.
 bool sameExtent(const Extent& a, const Extent& b, float tolerance);
 
-// The objects and their parts as they stand now: each part's reach where it
-// gives one, else its placement.
+// The objects and their parts as they stand now: each part's bounds where
+// it gives them, else its reach, else its placement.
 Extent extentOf(const std::vector<PlexObject*>& objects);
 
 // A sphere smaller than this is framed as one this big: a single placement

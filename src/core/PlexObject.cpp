@@ -32,6 +32,7 @@ void PlexObject::simulateTo(uint32_t t) {
 
 void PlexObject::render(DrawContext&) {}
 bool PlexObject::reach(Vec3&, float&) const { return false; }
+bool PlexObject::bounds(Vec3&, Vec3&) const { return false; }
 
 long PlexObject::verticesPerFrame() const { return 0; }
 

@@ -63,6 +63,12 @@ public:
     // every part shown), its children not counted: what the town's budget
     // counts for it. 0, the default, for what draws nothing.
     virtual long verticesPerFrame() const;
+
+    // A box in the object's own frame holding everything it draws, for
+    // framing it, where it can give one far tighter than its reach (a long
+    // flat lot, a picture turning about the vertical). False, the default,
+    // leaves framing to the reach.
+    virtual bool bounds(Vec3& low, Vec3& high) const;
     // Second pass, for blended and camera-facing things.
     virtual void renderAfter(DrawContext& context);
     // Places the GL lights the object carries, once a frame before any pass,

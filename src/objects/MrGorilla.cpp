@@ -57,3 +57,9 @@ bool MrGorilla::reach(Vec3& centre, float& radius) const {
     radius = std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight);
     return true;
 }
+
+bool MrGorilla::bounds(Vec3& low, Vec3& high) const {
+    low = Vec3(anchor.x - halfWidth, anchor.y, anchor.z - halfWidth);
+    high = Vec3(anchor.x + halfWidth, anchor.y + height, anchor.z + halfWidth);
+    return true;
+}

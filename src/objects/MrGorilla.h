@@ -26,4 +26,6 @@ public:
     // The upright picture turns about the vertical through its anchor.
     bool reach(Vec3& centre, float& radius) const override;
     long verticesPerFrame() const override;
+
+    bool bounds(Vec3& low, Vec3& high) const override;
 };

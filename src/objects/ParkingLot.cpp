@@ -47,3 +47,10 @@ bool ParkingLot::reach(Vec3& centre, float& radius) const {
     radius = std::sqrt(halfWidth * halfWidth + halfDepth * halfDepth);
     return true;
 }
+
+bool ParkingLot::bounds(Vec3& low, Vec3& high) const {
+    const float halfWidth = static_cast<float>(width) * 0.5f, halfDepth = static_cast<float>(depth) * 0.5f;
+    low = Vec3(-halfWidth, 0.0f, -halfDepth);
+    high = Vec3(halfWidth, 0.0f, halfDepth);
+    return true;
+}

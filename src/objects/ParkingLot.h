@@ -16,4 +16,6 @@ public:
     void render(DrawContext& context) override;
     bool reach(Vec3& centre, float& radius) const override;
     long verticesPerFrame() const override;
+
+    bool bounds(Vec3& low, Vec3& high) const override;
 };

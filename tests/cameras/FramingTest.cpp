@@ -6,6 +6,7 @@
 #include "cameras/FlyCamera.h"
 #include "cameras/Framing.h"
 #include "cameras/Map.h"
+#include "objects/ParkingLot.h"
 #include "support/VectorExpect.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ public:
     }
 };
 
-TEST(Framing, ExtentHoldsEachReachAndEachPlacementWithoutOne) {
+TEST(Framing, ExtentHoldsEachBoundsReachOrPlacement) {
     // A reach of 2 at (1, 0, 0) of an object at (10, 0, 0); a part without
     // a reach at (0, 0, 5) of an object turned a quarter round; a plain
     // object at (-20, 3, 0).
@@ -52,6 +53,16 @@ TEST(Framing, ExtentHoldsEachReachAndEachPlacementWithoutOne) {
     expectNear(extent.low, Vec3(-20, -2, std::min(-30.0f, pz)), 1e-4f);
     expectNear(extent.high, Vec3(std::max(13.0f, px), 3, 2), 1e-4f);
     EXPECT_TRUE(extentOf({}).empty);
+
+    // A long flat lot, turned a quarter round, counts by its rectangle, not
+    // by the sphere round it; its middle is its centre.
+    ParkingLot lot(100, 4);
+    placeObject(&lot, 0, 1, -50, 1.5707963f);
+    extent = extentOf({&lot});
+    expectNear(extent.low, Vec3(-2, 1, -100), 1e-3f);
+    expectNear(extent.high, Vec3(2, 1, 0), 1e-3f);
+    expectNear(extent.centresLow, Vec3(0, 1, -50), 1e-3f);
+    expectNear(extent.centresHigh, Vec3(0, 1, -50), 1e-3f);
 }
 
 // Where a point falls in the fly camera's picture.
