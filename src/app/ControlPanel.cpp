@@ -3,6 +3,7 @@
 #include "app/PanelLayout.h"
 #include "app/StatsOverlay.h"
 #include "app/TownViewWidget.h"
+#include "app/ViewFraming.h"
 #include "app/ViewNotes.h"
 #include "cameras/Map.h"
 #include "core/PlexObject.h"
@@ -299,7 +300,15 @@ bool handleProgramKey(ControlPanel& panel, int key) {
         return true;
     }
     case FL_Home:
-        if (PlexObject* camera = panel.view->chooseCamera()) camera->returnToStart();
+        if (PlexObject* camera = panel.view->chooseCamera()) {
+            // The map's home is over its town as the view's shape now shows it.
+            if (Map* map = dynamic_cast<Map*>(camera)) fitMapHome(*map, *panel.view);
+            camera->returnToStart();
+        }
+        return true;
+    case 'f':
+        if (Fl::event_state(FL_CTRL | FL_ALT | FL_META)) return false;
+        frameSelection(*panel.view);
         return true;
     case FL_F + 11:
         toggleFullScreen(panel);

@@ -45,6 +45,6 @@ bool isFullScreen(const ControlPanel& panel);
 // Closes every window, which ends the event loop and the program.
 void quitProgram(ControlPanel& panel);
 // The program's own keys: F1 the keys table, F11 full screen, Escape back
-// from full screen and the keys table, F12 a screenshot, Ctrl+Q quit. True
-// when the key was one of them.
+// from full screen and the keys table, F12 a screenshot, Ctrl+Q quit, F
+// frames the selection or the whole town. True when the key was one of them.
 bool handleProgramKey(ControlPanel& panel, int key);

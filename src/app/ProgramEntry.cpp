@@ -3,6 +3,7 @@
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
 #include "app/TownViewWidget.h"
+#include "app/ViewFraming.h"
 #include "cameras/FlyCamera.h"
 #include "cameras/Map.h"
 #include "core/DataDirectories.h"
@@ -43,6 +44,11 @@ Program startProgram(std::unique_ptr<LiveTown> town, int samples, bool chooseSam
     viewChoosesSamples = chooseSamples;
     program.panel = new ControlPanel();
     program.panel->view->defaultCamera = program.flyCamera;
+    // The map starts over whatever town it shows.
+    mapTakesTheTown(*program.map, *program.panel->view);
+    // Until build mode has a switch of its own, it can be asked for at start.
+    const char* build = std::getenv("PLEXTON_BUILD_MODE");
+    program.panel->view->buildMode = build && std::string(build) == "1";
     return program;
 }
 

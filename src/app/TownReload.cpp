@@ -5,6 +5,7 @@
 #include "app/ProgramEntry.h"
 #include "app/TownViewWidget.h"
 #include "app/TownWatcher.h"
+#include "app/ViewFraming.h"
 #include "app/ViewNotes.h"
 #include "cameras/FlyCamera.h"
 #include "render/Texture.h"
@@ -155,6 +156,7 @@ void showTown(Program& program, Town fresh) {
     // camera at the thing made anew.
     view.followCamera.keepEyeOn(nullptr);
     view.sightCamera.target = nullptr;
+    view.selection.clear();
     bool gone = false;
     if (!ridden.empty()) {
         const int line = lineWithText(panel.viewList, ridden);
@@ -177,6 +179,8 @@ void showTown(Program& program, Town fresh) {
         panel.sightsList->deselect();
         flyCameraTakesOver(*program.flyCamera, viewing);
     }
+    // The map goes over the new town when its edges moved.
+    mapTakesTheTown(*program.map, view);
     // Pointers of the town gone are compared no more.
     view.idleCamera = nullptr;
     view.redraw();

@@ -4,6 +4,7 @@
 #include "app/KeyboardFocus.h"
 #include "app/Screenshot.h"
 #include "app/StatsOverlay.h"
+#include "app/ViewFraming.h"
 #include "app/ViewNotes.h"
 #include "core/Platform.h"
 #include "render/DayLight.h"
@@ -14,6 +15,7 @@
 #include "render/GLCapability.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
+#include "render/SnapGrid.h"
 #include "render/SwapInterval.h"
 #include "render/Texture.h"
 
@@ -127,6 +129,7 @@ void TownViewWidget::resize(int x, int y, int w, int h) {
     Fl_Gl_Window::resize(x, y, w, h);
     if (panel) panel->notes->place();
     if (panel && panel->stats) panel->stats->place();
+    placeBuildCameraNotes(*this);
 }
 
 PlexObject* TownViewWidget::chooseCamera() {
@@ -169,6 +172,7 @@ bool TownViewWidget::holdsKeyboard() {
 
 void TownViewWidget::advanceClock() {
     setKeyboardFocused(holdsKeyboard());
+    keepBuildCameraNotes(*this);
     PlexObject* camera = chooseCamera();
     if (camera != idleCamera) {
         // Time spent away from this camera is not its motion.
@@ -227,6 +231,7 @@ int TownViewWidget::handle(int event) {
     default: {
         // A click in the view gives it the keyboard.
         if (event == FL_PUSH && Fl::focus() != this) take_focus();
+        if (buildMode && handleBuildCameraEvent(*this, event)) return 1;
         // What the camera changes shows in the next paced frame.
         PlexObject* camera = chooseCamera();
         return camera ? camera->handleEvent(event) : 0;
@@ -288,13 +293,9 @@ void TownViewWidget::draw() {
     setLight(GL_LIGHT2, GL_SPECULAR, 1, 1, 1, 1);
     glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 25.0f);
 
-    // At 180 degrees the projection squeezes the whole world onto one point
-    // and the picture is one flat colour; the slider's widest setting draws
-    // one degree short of that, so it still shows the town.
-    const float widestFieldOfView = 179.0f;
-    const float fieldOfView =
-        std::min(panel ? static_cast<float>(panel->fovSlider->value()) : 45.0f, widestFieldOfView);
-    gluPerspective(fieldOfView, static_cast<double>(w()) / static_cast<double>(h()), 1.0, 60000.0);
+    const ViewShape shape = viewShape(*this);
+    gluPerspective(shape.fieldOfView, static_cast<double>(w()) / static_cast<double>(h()), shape.nearPlane,
+                   shape.farPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
@@ -347,6 +348,7 @@ void TownViewWidget::draw() {
     drawObjects(worldObjects, context);
     drawGround(eyeOfViewing(viewing), context.texturedGround != 0);
     shadows.darkenShade();
+    if (buildMode) drawSnapGrid(eyeOfViewing(viewing));
     drawObjectsAfter(worldObjects, context);
     multisample.resolve();
     shownFrame = frameKey();

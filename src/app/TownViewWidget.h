@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/DrawContext.h"
+#include "app/BuildCameras.h"
 #include "app/FrameChange.h"
 #include "app/FramePacer.h"
 #include "app/FrameStats.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ControlPanel;
 
@@ -72,6 +74,14 @@ public:
     // Seconds to the next paced step.
     double stepPeriod() const;
     unsigned long framesDrawn = 0;
+    // Build mode: the snap grid on the ground, the pointer's ground place,
+    // the middle drag orbiting and the wheel zooming toward the pointer
+    // (BuildCameras.h). Off until something turns it on.
+    bool buildMode = false;
+    // What build mode has selected: F frames it and the orbit turns round
+    // it; empty, F frames the whole town.
+    std::vector<PlexObject*> selection;
+    BuildCameraState buildCameras;
 
     TownViewWidget(int x, int y, int w, int h, const char* label = nullptr);
     ~TownViewWidget() override;

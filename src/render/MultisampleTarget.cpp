@@ -85,14 +85,16 @@ void MultisampleTarget::resolve() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void MultisampleTarget::copyDepthToWindow() {
+void MultisampleTarget::copyDepthToWindow() { copyDepthToWindow(0, 0, width, height); }
+
+void MultisampleTarget::copyDepthToWindow(int x, int y, int w, int h) {
     if (boundSamples == 0 || !framebuffer) return;
     ScissorOff scissorOff;
     GLint drawnBefore = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawnBefore);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawnBefore));
 }

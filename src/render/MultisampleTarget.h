@@ -19,6 +19,8 @@ public:
     // The nearest sample's depth of the last frame into the window's depth
     // buffer, for reading back; only what reads the window's depth needs it.
     void copyDepthToWindow();
+    // The same for a rectangle of pixels (x, y from the bottom left).
+    void copyDepthToWindow(int x, int y, int width, int height);
     // The samples per pixel of the last bind.
     int samples() const { return boundSamples; }
     // The GL objects belonged to a context that is gone: start afresh
