@@ -163,6 +163,9 @@ bool handleBuildCameraEvent(TownViewWidget& view, int event) {
         if (Fl::event_button() == state.orbitButton) state.orbitButton = 0;
         return true;
     case FL_MOUSEWHEEL:
+        // The place under the pointer stays under it; a move just before
+        // the turn may come with it, not as a move of its own.
+        showGroundPlace(view);
         return zoomAtPointer(view, camera);
     default:
         return false;
