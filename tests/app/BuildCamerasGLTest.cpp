@@ -10,6 +10,7 @@
 #include "app/TownViewWidget.h"
 #include "cameras/Orbit.h"
 #include "objects/ParkingLot.h"
+#include "render/DrawState.h"
 #include "render/GL.h"
 #include "render/SnapGrid.h"
 #include "support/SceneTest.h"
@@ -113,6 +114,26 @@ TEST_F(BuildCameras, TheGridShowsInBuildModeOnlyAndFadesWithDistance) {
     EXPECT_GT(gain[2], 0) << "the grid stops short of where it fades out";
     EXPECT_EQ(gain[3], 0) << "the grid is drawn past its fade";
     EXPECT_EQ(snapGridOpacity(snapGridFade), 0.0f);
+}
+
+TEST_F(BuildCameras, TheGridLeavesTheGLStateAsItFoundIt) {
+    harness->lookFrom(2.5f, 8, 0, 2.5f, 0, -60);
+    drawQuietly(*harness);
+    // As the walk leaves it for the see-through pass, with the view's
+    // program current, and as a draw may find it otherwise.
+    for (unsigned int program : {0u, view->shader.program()}) {
+        DrawState state;
+        state.program = program;
+        applyDrawState(state);
+        glEnable(GL_BLEND);
+        DrawStateReading found, left;
+        readDrawState(found);
+        drawSnapGrid(Vec3(2.5f, 8, 0));
+        readDrawState(left);
+        std::string change;
+        EXPECT_FALSE(describeStateChange(found, left, change)) << change;
+        glDisable(GL_BLEND);
+    }
 }
 
 TEST_F(BuildCameras, TheGridReadsAtNight) {
