@@ -12,6 +12,7 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -64,10 +65,9 @@ Vec3 orbitPivot(TownViewWidget& view, const FlyCamera& camera) {
         pivot = selected.centre();
     } else if (!groundPointUnder(view, Fl::event_x(), Fl::event_y(), pivot)) {
         if (state.pivotKnown) return state.pivot;
-        const float ahead[3] = {-std::sin(camera.yaw) * std::cos(camera.pitch), -std::sin(camera.pitch),
-                                -std::cos(camera.yaw) * std::cos(camera.pitch)};
-        pivot = Vec3(camera.position.x + ahead[0] * pivotAhead, camera.position.y + ahead[1] * pivotAhead,
-                     camera.position.z + ahead[2] * pivotAhead);
+        const Vec3 ahead = camera.lineOfSight();
+        pivot = Vec3(camera.position.x + ahead.x * pivotAhead, camera.position.y + ahead.y * pivotAhead,
+                     camera.position.z + ahead.z * pivotAhead);
     }
     state.pivot = pivot;
     state.pivotKnown = true;
@@ -152,8 +152,11 @@ bool handleBuildCameraEvent(TownViewWidget& view, int event) {
             return false;
         }
         if (fly) {
-            const int dx = Fl::event_x() - state.lastX, dy = Fl::event_y() - state.lastY;
-            orbitAround(*fly, state.pivot, -orbitPerPixel * static_cast<float>(dx), orbitPerPixel * static_cast<float>(dy));
+            // Dragged right, the eye goes round to the left, so the town
+            // turns the way the pointer goes; dragged down, it rises.
+            const float dx = static_cast<float>(Fl::event_x() - state.lastX);
+            const float dy = static_cast<float>(Fl::event_y() - state.lastY);
+            orbitAround(*fly, state.pivot, -orbitPerPixel * dx, orbitPerPixel * dy);
         }
         state.lastX = Fl::event_x();
         state.lastY = Fl::event_y();

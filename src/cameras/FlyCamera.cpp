@@ -40,6 +40,10 @@ void FlyCamera::moveForward(float d) {
     position.z -= d * m.m[10];
 }
 
+Vec3 FlyCamera::lineOfSight() const {
+    return Vec3(-std::sin(yaw) * std::cos(pitch), -std::sin(pitch), -std::cos(yaw) * std::cos(pitch));
+}
+
 void FlyCamera::moveRelative(float a, float b, float c) {
     Mat4 m;
     cameraMatrix(m);

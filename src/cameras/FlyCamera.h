@@ -23,6 +23,9 @@ public:
 
     // Along the line of sight, pitch included; positive is forward.
     void moveForward(float d);
+    // The line of sight, of length 1: (-sin yaw cos pitch, -sin pitch,
+    // -cos yaw cos pitch).
+    Vec3 lineOfSight() const;
     // Along the eye's own axes: +a left, +b down, +c forward.
     void moveRelative(float a, float b, float c);
 

@@ -117,12 +117,9 @@ float framingDistance(float radius, const ViewShape& shape) {
 }
 
 void frameSphere(FlyCamera& camera, const Vec3& centre, float radius, const ViewShape& shape) {
-    // The camera looks along (-sin yaw cos pitch, -sin pitch, -cos yaw cos pitch).
     const float distance = framingDistance(radius, shape);
-    const float ahead[3] = {-std::sin(camera.yaw) * std::cos(camera.pitch), -std::sin(camera.pitch),
-                            -std::cos(camera.yaw) * std::cos(camera.pitch)};
-    camera.position =
-        Vec3(centre.x - ahead[0] * distance, centre.y - ahead[1] * distance, centre.z - ahead[2] * distance);
+    const Vec3 ahead = camera.lineOfSight();
+    camera.position = Vec3(centre.x - ahead.x * distance, centre.y - ahead.y * distance, centre.z - ahead.z * distance);
 }
 
 MapPlace mapPlaceOver(const Extent& extent, const ViewShape& shape) {

@@ -6,8 +6,9 @@
 
 class Map : public PlexObject {
 public:
-    // Where the map starts for the shipped town: over its middle, near
-    // enough that it fills most of the picture at the default field of view.
+    // Where the map starts for a town that already fits it, the shipped
+    // one: over its middle, near enough that it fills most of the picture
+    // at the default field of view (mapHomeFor, Framing.h).
     static constexpr float startPanX = 0.0f, startPanY = 100.0f, startDepth = -720.0f;
     // The wheel zooms by this factor a notch, between these depths.
     static constexpr float wheelZoom = 1.15f, nearestDepth = -150.0f, farthestDepth = -20000.0f;

@@ -186,7 +186,8 @@ TEST_F(NotesFit, TheKeysTableAndTheFiguresFitTheirTextAtEverySize) {
             const bool isTable = note == keys;
             (isTable ? figures : keys)->hide();
             note->show();
-            const int fromX = std::min(0, screenW - (note->x() + note->w())), fromY = std::min(0, screenH - (note->y() + note->h()));
+            const int fromX = std::min(0, screenW - (note->x() + note->w()));
+            const int fromY = std::min(0, screenH - (note->y() + note->h()));
             placeThroughDisplay(window, fromX, fromY, size.width, size.height);
             ShownNote shown(note);
             const char* what = isTable ? "the keys table" : "the figures";

@@ -52,7 +52,8 @@ Spread spreadOf(const std::vector<Vec3>& points) {
     for (const Vec3& world : points) {
         double x, y, z;
         gluProject(world.x, world.y, world.z, modelview, projection, viewport, &x, &y, &z);
-        const double across = 2.0 * (x - viewport[0]) / viewport[2] - 1.0, up = 2.0 * (y - viewport[1]) / viewport[3] - 1.0;
+        const double across = 2.0 * (x - viewport[0]) / viewport[2] - 1.0;
+        const double up = 2.0 * (y - viewport[1]) / viewport[3] - 1.0;
         ++spread.things;
         if (std::fabs(across) > 1.0 || std::fabs(up) > 1.0 || z <= 0.0 || z >= 1.0) ++spread.outside;
         spread.left = std::min(spread.left, across);

@@ -200,8 +200,8 @@ TEST(Framing, TheMapStartsAsBeforeOverTheShippedTownAndOverAnyOtherTownItself) {
     // comes down over it.
     Town town;
     std::string problems;
-    ASSERT_TRUE(readTownText("[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\n[[object]]\nkind = \"bush\"\nat = [40, 0, 0]\n",
-                             "two.toml", town, problems))
+    const char* twoBushes = "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\n[[object]]\nkind = \"bush\"\nat = [40, 0, 0]\n";
+    ASSERT_TRUE(readTownText(twoBushes, "two.toml", town, problems))
         << problems;
     const Extent two = extentOf(townThings(town.list()));
     const MapPlace home = mapHomeFor(two, shape);

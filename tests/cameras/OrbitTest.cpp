@@ -80,7 +80,8 @@ TEST(Orbit, ZoomMovesAlongTheRayThroughThePointsPixel) {
         camera.pitch = 0.35f;
         // Another point on the same ray, and one off it.
         const Vec3 eye = camera.position;
-        const Vec3 beyond(eye.x + 2 * (c.point.x - eye.x), eye.y + 2 * (c.point.y - eye.y), eye.z + 2 * (c.point.z - eye.z));
+        const Vec3 beyond(eye.x + 2 * (c.point.x - eye.x), eye.y + 2 * (c.point.y - eye.y),
+                          eye.z + 2 * (c.point.z - eye.z));
         float across, up, beyondAcross, beyondUp;
         ASSERT_TRUE(spotIn(camera, c.point, across, up));
         ASSERT_TRUE(spotIn(camera, beyond, beyondAcross, beyondUp));
