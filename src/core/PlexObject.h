@@ -63,7 +63,6 @@ public:
     // every part shown), its children not counted: what the town's budget
     // counts for it. 0, the default, for what draws nothing.
     virtual long verticesPerFrame() const;
-
     // A box in the object's own frame holding everything it draws, for
     // framing it, where it can give one far tighter than its reach (a long
     // flat lot, a picture turning about the vertical). False, the default,
