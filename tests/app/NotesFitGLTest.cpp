@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -58,9 +59,12 @@ void measuredAt(int size, const char* text, int wrapWidth, int& w, int& h) {
 // much brighter than the box's dark blue.
 class ShownNote {
 public:
-    explicit ShownNote(Fl_Window* note) {
+    // beforeLook puts back what the note must show: the view's own frames
+    // change the figures while the loop waits.
+    ShownNote(Fl_Window* note, const std::function<void()>& beforeLook) {
         for (int look = 0; look < 300 && !image; ++look) {
             Fl::wait(0.01);
+            beforeLook();
             Fl::flush();
             XSync(fl_display, False);
             XWindowAttributes attributes;
@@ -189,7 +193,7 @@ TEST_F(NotesFit, TheKeysTableAndTheFiguresFitTheirTextAtEverySize) {
             const int fromX = std::min(0, screenW - (note->x() + note->w()));
             const int fromY = std::min(0, screenH - (note->y() + note->h()));
             placeThroughDisplay(window, fromX, fromY, size.width, size.height);
-            ShownNote shown(note);
+            ShownNote shown(note, [&] { showLongFigures(*panel->stats); });
             const char* what = isTable ? "the keys table" : "the figures";
             ASSERT_TRUE(shown.read()) << what << " could not be read";
             EXPECT_EQ(shown.lettersAtTheEdge(3), 0) << what << " is cut";
