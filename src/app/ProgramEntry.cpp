@@ -10,6 +10,7 @@
 #include "render/DrawState.h"
 #include "render/SearchPaths.h"
 #include "render/ImageDecode.h"
+#include "render/Texture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,9 @@ Program startProgram(std::unique_ptr<LiveTown> town, int samples, bool chooseSam
     // after its own.
     worldObjects = town->town.list();
     sharedNameCounter = town->town.nextNumber;
+    setTownPictures(town->town.pictures);
+    // A picture the town names that cannot be had stops nothing.
+    for (const PictureProblem& problem : town->town.pictureProblems) std::fprintf(stderr, "%s\n", problem.text.c_str());
 
     Program program;
     program.town = town.release();

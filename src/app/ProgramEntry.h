@@ -8,6 +8,7 @@ struct ControlPanel;
 struct LiveTown;
 class FlyCamera;
 class Map;
+class PictureWatcher;
 class TownWatcher;
 
 struct Program {
@@ -15,8 +16,10 @@ struct Program {
     Map* map;
     ControlPanel* panel;
     LiveTown* town;
-    // While the town file is watched (watchTownFile, TownReload.h).
+    // While the town file and the pictures are watched (watchTownFile,
+    // TownReload.h).
     TownWatcher* watcher = nullptr;
+    PictureWatcher* pictureWatcher = nullptr;
 };
 
 void fillSearchPaths();

@@ -5,6 +5,8 @@
 #include "core/Settings.h"
 #include "core/ShortText.h"
 #include "objects/Kinds.h"
+#include "render/ImageDecode.h"
+#include "render/SearchPaths.h"
 
 // The parser reports syntax errors as results, never by throwing: the
 // program's own code throws nothing. Header-only, so this mode is ours
@@ -125,6 +127,13 @@ std::string didYouMean(std::string_view word, const std::vector<std::string>& na
 
 class Reader;
 
+// A picture the file names: what it draws in place of which name the
+// object asks for, and where the file names it.
+struct NamedPicture {
+    std::string drawn, file;
+    toml::source_position at;
+};
+
 // One table of the file (an object, or a behaviour, a ride, a sight or a
 // repeat within it) as the settings a maker reads. The keys asked for are
 // the known ones; the rest are reported once the object is made.
@@ -141,6 +150,7 @@ public:
     std::vector<Vec3> points(const char* key, const std::vector<Vec3>& fallback, int least, int most, float low,
                              float high) override;
     std::string fileName(const char* key, const std::string& fallback) override;
+    void picture(const char* key, const char* drawn) override;
     Settings* behaviour(const char* key) override;
     bool withinTownCap(const char* key, const char* what, long amount, long cap) override;
     Vec3 numberOrPoint(const char* key, float fallback, float low, float high) override;
@@ -158,6 +168,12 @@ public:
     // Reports every key of this table and the nested ones that no one asked for.
     void reportUnknownKeys();
     const toml::table& source() const { return table; }
+    // The pictures the maker's keys name (picture).
+    const std::vector<NamedPicture>& keyPictures() const { return pictures; }
+    // The value as a bare file name (no folder), reported when it is not one.
+    bool readFileName(const std::string& key, const toml::node& node, std::string& name);
+    // The same, ending in one of the picture types.
+    bool readPictureName(const std::string& key, const toml::node& node, std::string& name);
 
 private:
     Reader& reader;
@@ -165,6 +181,7 @@ private:
     std::string where;
     std::vector<std::string> known;
     std::vector<std::unique_ptr<TableSettings>> tables;
+    std::vector<NamedPicture> pictures;
 
     bool readNumber(const char* key, const toml::node& node, double& value);
     bool readPoint(const char* key, const toml::node& node, float low, float high, Vec3& point);
@@ -191,6 +208,11 @@ public:
     const TownText& text;
     std::vector<Problem> problems;
     std::vector<Made> made;
+    // The town's [pictures], and every picture the file names, in its order.
+    std::vector<NamedPicture> townPictures;
+    std::vector<NamedPicture> named;
+    // The objects' maps: tables that give the same pictures share one.
+    std::vector<std::shared_ptr<const PictureMap>> maps;
     std::map<std::string, long> spent; // towards the town's caps, by key
     long verticesPerFrame = 0;         // towards the town's budget
     long objects = 0;
@@ -210,6 +232,17 @@ public:
     void readTown(const toml::table& root);
     void readObject(const toml::node& entry);
     void number(Town& town);
+    // A `pictures` table as the pictures it names.
+    std::vector<NamedPicture> readPictures(TableSettings& settings, const toml::node& node);
+    // The object's map: what its keys and its `pictures` name, each a name
+    // it draws; null for none.
+    std::shared_ptr<const PictureMap> picturesOf(const Kind& kind, const PlexObject& object,
+                                                 const std::string& what, const TableSettings& settings,
+                                                 const std::vector<NamedPicture>& own);
+    // The town's own map, each name one that the town draws.
+    std::shared_ptr<const PictureMap> townMap();
+    // Looks for every picture the file names, and decodes it.
+    void findPictures(Town& town);
 };
 
 std::string Reader::written(const toml::node& node, const std::string& parsed) const {
@@ -357,25 +390,47 @@ std::vector<Vec3> TableSettings::points(const char* key, const std::vector<Vec3>
     return points;
 }
 
-std::string TableSettings::fileName(const char* key, const std::string& fallback) {
-    const toml::node* node = find(key);
-    if (!node) return fallback;
-    const auto* text = node->as_string();
+bool TableSettings::readFileName(const std::string& key, const toml::node& node, std::string& name) {
+    const auto* text = node.as_string();
     if (!text) {
-        reader.report(*node, quoted(key) + " must be a file name, not " + typeName(*node));
-        return fallback;
+        reader.report(node, quoted(key) + " must be a file name, not " + typeName(node));
+        return false;
     }
-    const std::string& name = text->get();
+    name = text->get();
     // Pictures are found on the search directories by bare name only.
     bool bare = !name.empty() && name.size() <= 100 && name[0] != '.';
     for (char c : name)
         bare = bare && (std::isalnum(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr(" ._+-", c)));
     if (!bare) {
-        reader.report(*node, quoted(key) + " must be a bare file name of at most 100 letters, digits, spaces, "
-                                           "'.', '_', '+' and '-', not " + reader.written(*node, quoted(name)));
-        return fallback;
+        reader.report(node, quoted(key) + " must be a bare file name of at most 100 letters, digits, spaces, "
+                                          "'.', '_', '+' and '-', not " + reader.written(node, quoted(name)));
+        return false;
     }
-    return name;
+    return true;
+}
+
+bool TableSettings::readPictureName(const std::string& key, const toml::node& node, std::string& name) {
+    if (!readFileName(key, node, name)) return false;
+    if (imageTypeOfName(name.c_str()) >= 0) return true;
+    reader.report(node, quoted(key) + " must name a picture ending in .png, .jpg, .jpeg, .tga, .bmp or .gif, not " +
+                            reader.written(node, quoted(name)));
+    return false;
+}
+
+std::string TableSettings::fileName(const char* key, const std::string& fallback) {
+    const toml::node* node = find(key);
+    std::string name;
+    return node && readFileName(key, *node, name) ? name : fallback;
+}
+
+void TableSettings::picture(const char* key, const char* drawn) {
+    const toml::node* node = find(key);
+    std::string file;
+    if (!node || !readPictureName(key, *node, file)) return;
+    // Every copy's maker names it again.
+    for (const NamedPicture& named : pictures)
+        if (named.drawn == drawn) return;
+    pictures.push_back({drawn, file, node->source().begin});
 }
 
 TableSettings* TableSettings::nested(const char* key, const std::string& nestedWhere, bool trueMeansEmpty) {
@@ -474,9 +529,103 @@ std::vector<std::string> kindNames() {
     return names;
 }
 
+// "a", "b" and "c" for messages.
+std::string quotedList(const std::vector<std::string>& names) {
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + quoted(names[i]);
+    return list;
+}
+
+std::vector<NamedPicture> Reader::readPictures(TableSettings& settings, const toml::node& node) {
+    std::vector<NamedPicture> pictures;
+    const auto* table = node.as_table();
+    if (!table) {
+        report(node, "\"pictures\" must be a table of the pictures to replace, { \"brick006.png\" = \"stone.png\" }, "
+                     "not " + typeName(node));
+        return pictures;
+    }
+    for (auto&& [key, value] : *table) {
+        // Unquoted, a name's dots make tables of it: brick006.png = ...
+        // is brick006 = { png = ... }.
+        std::string dotted(key.str());
+        const toml::node* inner = &value;
+        while (inner->is_table() && inner->as_table()->size() == 1) {
+            auto only = inner->as_table()->begin();
+            dotted += "." + std::string(only->first.str());
+            inner = &only->second;
+        }
+        if (value.is_table()) {
+            std::string hint;
+            if (inner->is_string()) hint = " (a name with a dot goes in quotes: " + quoted(dotted) + " = ...)";
+            report(value, quoted(key.str()) + " must be a file name, not a table" + hint);
+            continue;
+        }
+        std::string file;
+        if (settings.readPictureName(std::string(key.str()), value, file))
+            pictures.push_back({std::string(key.str()), file, key.source().begin});
+    }
+    return pictures;
+}
+
+std::shared_ptr<const PictureMap> Reader::picturesOf(const Kind& kind, const PlexObject& object,
+                                                     const std::string& what, const TableSettings& settings,
+                                                     const std::vector<NamedPicture>& own) {
+    const std::vector<std::string> drawn = kind.pictures ? kind.pictures(object) : std::vector<std::string>();
+    PictureMap map;
+    map.townFolder = folder();
+    std::vector<NamedPicture> given = settings.keyPictures();
+    for (const NamedPicture& picture : own) {
+        if (std::find(drawn.begin(), drawn.end(), picture.drawn) == drawn.end()) {
+            report(picture.at, what + " draws no picture " + quoted(picture.drawn) + " (" +
+                                   (drawn.empty() ? "it draws none by name" : "it draws " + quotedList(drawn)) + ")");
+            continue;
+        }
+        const bool byKey = std::any_of(given.begin(), given.end(),
+                                       [&](const NamedPicture& key) { return key.drawn == picture.drawn; });
+        if (byKey) {
+            report(picture.at, "\"pictures\" replaces " + quoted(picture.drawn) + ", which \"picture\" replaces "
+                               "already: give one of them");
+            continue;
+        }
+        given.push_back(picture);
+    }
+    if (given.empty()) return nullptr;
+    for (const NamedPicture& picture : given) {
+        map.choices.push_back({picture.drawn, picture.file});
+        named.push_back(picture);
+    }
+    for (const std::shared_ptr<const PictureMap>& same : maps)
+        if (*same == map) return same;
+    maps.push_back(std::make_shared<const PictureMap>(std::move(map)));
+    return maps.back();
+}
+
+std::shared_ptr<const PictureMap> Reader::townMap() {
+    // What the town draws: the ground, and what its objects draw.
+    std::vector<std::string> drawn{"ground.png"};
+    for (const Made& entry : made) {
+        if (!entry.object->kind || !entry.object->kind->pictures) continue;
+        for (const std::string& name : entry.object->kind->pictures(*entry.object))
+            if (std::find(drawn.begin(), drawn.end(), name) == drawn.end()) drawn.push_back(name);
+    }
+    auto map = std::make_shared<PictureMap>();
+    map->townFolder = folder();
+    for (const NamedPicture& picture : townPictures) {
+        if (std::find(drawn.begin(), drawn.end(), picture.drawn) == drawn.end()) {
+            report(picture.at, "the town draws no picture " + quoted(picture.drawn) + " (it draws " + quotedList(drawn) + ")");
+            continue;
+        }
+        map->choices.push_back({picture.drawn, picture.file});
+        named.push_back(picture);
+    }
+    return map;
+}
+
 void Reader::readTown(const toml::table& root) {
     TableSettings top(*this, root, "the town");
     const toml::node* objectList = top.find("object");
+    if (const toml::node* pictures = top.find("pictures")) townPictures = readPictures(top, *pictures);
     top.reportUnknownKeys();
     if (!objectList) return; // an empty town
     const auto* array = objectList->as_array();
@@ -487,6 +636,37 @@ void Reader::readTown(const toml::table& root) {
     for (const toml::node& entry : *array) {
         if (full) break;
         readObject(entry);
+    }
+}
+
+void Reader::findPictures(Town& town) {
+    const std::vector<std::string> folders = pictureFolders(folder(), textureSearchPaths);
+    std::vector<Problem> found;
+    // Each file is looked for once, however many objects name it.
+    std::map<std::string, std::string> looked;
+    for (const NamedPicture& picture : named) {
+        auto done = looked.find(picture.file);
+        if (done == looked.end()) {
+            const FoundPicture result = findPicture(picture.file, folders);
+            std::string problem;
+            if (result.picture)
+                town.decodedPictures.push_back(result.picture);
+            else if (result.problem.empty())
+                problem = "picture " + quoted(picture.file) + " not found (looked in: " + foldersText(folders, 150) + ")";
+            else
+                problem = "picture " + quoted(picture.file) + " cannot be read: " + result.problem;
+            done = looked.emplace(picture.file, problem).first;
+        }
+        if (!done->second.empty()) found.push_back({picture.at.line, picture.at.column, picture.file + "\n" + done->second});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Problem& a, const Problem& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    for (const Problem& problem : found) {
+        const std::string::size_type cut = problem.text.find('\n');
+        town.pictureProblems.push_back({problem.text.substr(0, cut), fileName + ":" + std::to_string(problem.line) +
+                                                                         ":" + std::to_string(problem.column) + ": " +
+                                                                         oneLine(problem.text.substr(cut + 1))});
     }
 }
 
@@ -560,6 +740,9 @@ void Reader::readObject(const toml::node& entry) {
             }
         }
     }
+    std::vector<NamedPicture> ownPictures;
+    if (const toml::node* picturesNode = settings.find("pictures")) ownPictures = readPictures(settings, *picturesNode);
+
     const long copies = static_cast<long>(count) * rows;
     if (objects + copies > townMostObjects) {
         report(repeatNode ? repeatNode->source().begin : header,
@@ -568,12 +751,16 @@ void Reader::readObject(const toml::node& entry) {
         full = true;
     }
 
-    // The kind reads its own settings; copies are made alike, each its own.
+    // The kind reads its own settings; copies are made alike, each its own,
+    // and share the pictures.
+    std::shared_ptr<const PictureMap> pictures;
     for (long copy = 0; copy < (full ? 1 : copies); ++copy) {
         std::unique_ptr<PlexObject> object = kind->make(settings);
+        if (copy == 0) pictures = picturesOf(*kind, *object, what, settings, ownPictures);
         // A problem anywhere in the object leaves it (and its copies) out.
         if (problems.size() != problemsBefore || full) break;
         object->kind = kind;
+        object->pictures = pictures;
         const float i = static_cast<float>(copy % count), r = static_cast<float>(copy / count);
         placeObject(object.get(), at.x + i * step.x + r * rowStep.x, at.y + i * step.y + r * rowStep.y,
                     at.z + i * step.z + r * rowStep.z, turn);
@@ -775,6 +962,7 @@ bool readTownText(std::string_view text, const std::string& fileName, Town& town
     }
     Reader reader(fileName, source);
     reader.readTown(parsed.table());
+    std::shared_ptr<const PictureMap> townPictures = reader.townMap();
     if (reader.problems.empty()) reader.number(town);
     town.verticesPerFrame = reader.verticesPerFrame;
     if (!reader.problems.empty()) {
@@ -782,6 +970,8 @@ bool readTownText(std::string_view text, const std::string& fileName, Town& town
         town = Town();
         return false;
     }
+    town.pictures = std::move(townPictures);
+    reader.findPictures(town);
     return true;
 }
 

@@ -3,12 +3,24 @@
 // world of objects. docs/town-file.md describes every key.
 #pragma once
 
+#include "core/PictureMap.h"
 #include "core/PlexObject.h"
+#include "render/PictureFiles.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A picture the town file names that could not be had when it was read. It
+// stops nothing: the town is drawn, its object without the picture until
+// the picture can be had.
+struct PictureProblem {
+    std::string file; // the file looked for
+    // "FILE:LINE:COLUMN: picture "x.png" not found (looked in: …)", or
+    // "… cannot be read: …"
+    std::string text;
+};
 
 // The objects a town file describes, made and placed, in the file's order:
 // the order of stepping and drawing. The town owns them.
@@ -19,6 +31,14 @@ struct Town {
     int nextNumber = 1;
     // The vertices its objects draw in a frame at their most, copies counted.
     long verticesPerFrame = 0;
+    // The town's own pictures (its [pictures]) and its folder, where every
+    // picture the town draws is looked for first.
+    std::shared_ptr<const PictureMap> pictures;
+    // The pictures it names that could not be found or read, in the file's order.
+    std::vector<PictureProblem> pictureProblems;
+    // The pictures it names, decoded as the town was read, so that the
+    // window only uploads them.
+    std::vector<std::shared_ptr<const DecodedPicture>> decodedPictures;
 
     // The objects as the world list holds them.
     std::vector<PlexObject*> list() const;
@@ -46,7 +66,9 @@ const int townMostNesting = 100;
 // Reads the file and makes its town. On any problem nothing is made (the
 // town is left empty) and problems holds one line for each, the earliest in
 // the file first: "FILE:LINE:COLUMN: what is wrong". A file that cannot be
-// opened gives "FILE: cannot read it: reason".
+// opened gives "FILE: cannot read it: reason". The pictures it names are
+// looked for (town.pictureProblems says which could not be had) and
+// decoded.
 bool readTownFile(const std::string& path, Town& town, std::string& problems);
 // The same for text already read; fileName names it in the messages.
 bool readTownText(std::string_view text, const std::string& fileName, Town& town, std::string& problems);

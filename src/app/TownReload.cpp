@@ -8,6 +8,9 @@
 #include "app/ViewFraming.h"
 #include "app/ViewNotes.h"
 #include "cameras/FlyCamera.h"
+#include "core/PictureMap.h"
+#include "render/PictureWatch.h"
+#include "render/SearchPaths.h"
 #include "render/Texture.h"
 
 #include <FL/Fl.H>
@@ -59,21 +62,134 @@ std::string problemNote(const std::string& problems) {
     return note;
 }
 
+// A picture that cannot be had, said over the view while that lasts: one
+// the town names, or one gone from under its textures.
+struct PictureNote {
+    std::string file, townFolder, text;
+    bool lost; // gone while shown
+};
+std::vector<PictureNote> pictureNotes;
+// The searches last handed to the picture watcher.
+std::vector<PictureInUse> followed;
+
+bool sameSearches(const std::vector<PictureInUse>& a, const std::vector<PictureInUse>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].file != b[i].file || a[i].townFolder != b[i].townFolder || a[i].path != b[i].path ||
+            a[i].stamp != b[i].stamp)
+            return false;
+    return true;
+}
+
+// The town's problems over the view while there are any, else the first
+// picture that cannot be had.
+void showNotes(Program& program) {
+    ViewNotes& notes = *program.panel->notes;
+    std::string pictures;
+    for (const PictureNote& note : pictureNotes) pictures += note.text + "\n";
+    const std::string& problems = program.town->problems;
+    if (!problems.empty())
+        notes.showProblem(problemNote(problems));
+    else if (!pictures.empty())
+        notes.showProblem(problemNote(pictures));
+    else
+        notes.hideProblem();
+}
+
+// The pictures the town shown names and cannot have, in place of those of
+// the town before; the pictures gone stay said.
+void notePictureProblems(const Town& town) {
+    pictureNotes.erase(std::remove_if(pictureNotes.begin(), pictureNotes.end(),
+                                      [](const PictureNote& note) { return !note.lost; }),
+                       pictureNotes.end());
+    const std::string townFolder = town.pictures ? town.pictures->townFolder : "";
+    for (const PictureProblem& problem : town.pictureProblems)
+        pictureNotes.push_back({problem.file, townFolder, problem.text, false});
+}
+
+bool forgetPictureNotes(const std::string& file, const std::string& townFolder) {
+    const size_t before = pictureNotes.size();
+    pictureNotes.erase(std::remove_if(pictureNotes.begin(), pictureNotes.end(),
+                                      [&](const PictureNote& note) {
+                                          return note.file == file && note.townFolder == townFolder;
+                                      }),
+                       pictureNotes.end());
+    return pictureNotes.size() != before;
+}
+
 } // namespace
 
 void watchTownFile(Program& program) {
     stopWatchingTownFile(program);
     program.watcher = new TownWatcher(*program.town);
+    program.pictureWatcher = new PictureWatcher();
+    followed.clear();
+    // Said on standard error as the town was read.
+    notePictureProblems(program.town->town);
+    showNotes(program);
     Fl::add_timeout(lookPeriod, lookAgain, &program);
 }
 
 bool stopWatchingTownFile(Program& program, double waitSeconds) {
     Fl::remove_timeout(lookAgain, &program);
-    if (!program.watcher) return true;
-    const bool stopped = program.watcher->stop(waitSeconds);
+    bool stopped = true;
+    if (program.pictureWatcher) {
+        stopped = program.pictureWatcher->stop(waitSeconds);
+        delete program.pictureWatcher;
+        program.pictureWatcher = nullptr;
+    }
+    if (!program.watcher) return stopped;
+    stopped = program.watcher->stop(waitSeconds) && stopped;
     delete program.watcher;
     program.watcher = nullptr;
     return stopped;
+}
+
+void lookAtPictures(Program& program) {
+    if (!program.pictureWatcher) return;
+    TownViewWidget& view = *program.panel->view;
+    // The textures belong to the view's context, made when it is first shown.
+    if (!view.shown()) return;
+    std::vector<PictureNewlyFound> found;
+    if (program.pictureWatcher->take(found)) {
+        view.make_current();
+        bool notesChanged = false;
+        for (const PictureNewlyFound& one : found) {
+            const PictureNews news = takeFoundPicture(one.file, one.townFolder, one.found);
+            if (one.found.picture) notesChanged = forgetPictureNotes(one.file, one.townFolder) || notesChanged;
+            if (news == PictureNews::lost) {
+                const std::string why =
+                    one.found.problem.empty()
+                        ? "is gone (looked in: " +
+                              foldersText(pictureFolders(one.townFolder, textureSearchPaths), 150) + ")"
+                        : "cannot be read: " + one.found.problem;
+                const std::string text = "picture \"" + one.file + "\" " + why + ": the last one read stays";
+                std::fprintf(stderr, "%s\n", text.c_str());
+                forgetPictureNotes(one.file, one.townFolder);
+                pictureNotes.push_back({one.file, one.townFolder, text, true});
+                notesChanged = true;
+            }
+            if (news != PictureNews::nothing) view.redraw();
+        }
+        if (notesChanged) showNotes(program);
+    }
+    std::vector<PictureInUse> inUse = picturesInUse();
+    if (sameSearches(inUse, followed)) return;
+    // A picture gone that no texture uses any more is nothing to say.
+    const size_t notesBefore = pictureNotes.size();
+    pictureNotes.erase(std::remove_if(pictureNotes.begin(), pictureNotes.end(),
+                                      [&](const PictureNote& note) {
+                                          return note.lost && std::none_of(inUse.begin(), inUse.end(),
+                                                                           [&](const PictureInUse& search) {
+                                                                               return search.file == note.file &&
+                                                                                      search.townFolder ==
+                                                                                          note.townFolder;
+                                                                           });
+                                      }),
+                       pictureNotes.end());
+    if (pictureNotes.size() != notesBefore) showNotes(program);
+    program.pictureWatcher->follow(inUse, textureSearchPaths);
+    followed = std::move(inUse);
 }
 
 void releaseTheOldTownsTextures(Program& program) {
@@ -86,6 +202,7 @@ void releaseTheOldTownsTextures(Program& program) {
 
 bool lookAtTownFile(Program& program) {
     releaseTheOldTownsTextures(program);
+    lookAtPictures(program);
     if (!program.watcher) return false;
     LiveTown& live = *program.town;
     ViewNotes& notes = *program.panel->notes;
@@ -102,12 +219,8 @@ bool lookAtTownFile(Program& program) {
     }
     if (read.problemsChanged) {
         live.problems = read.problems;
-        if (read.problems.empty()) {
-            notes.hideProblem();
-        } else {
-            std::fputs(read.problems.c_str(), stderr);
-            notes.showProblem(problemNote(read.problems));
-        }
+        if (!read.problems.empty()) std::fputs(read.problems.c_str(), stderr);
+        showNotes(program);
     }
     return true;
 }
@@ -144,6 +257,10 @@ void showTown(Program& program, Town fresh) {
         if (std::find(old.begin(), old.end(), object) == old.end()) world.push_back(object);
     worldObjects = std::move(world);
     std::swap(shown, fresh);
+    setTownPictures(shown.pictures);
+    for (const PictureProblem& problem : shown.pictureProblems) std::fprintf(stderr, "%s\n", problem.text.c_str());
+    notePictureProblems(shown);
+    showNotes(program);
     takeFirstRandomNumbers(shown.list());
     startBehavioursAt(shown.list(), view.clock.simulatedTime);
     fillLists(panel);

@@ -9,9 +9,11 @@ struct Town;
 class FlyCamera;
 
 // Watches the town file from now on, on a thread of its own (TownWatcher.h),
-// and four times a second takes what it read (lookAtTownFile).
+// and the pictures in use on another (PictureWatch.h), and four times a
+// second takes what they found (lookAtTownFile). The pictures the town
+// names that cannot be had are shown over the view.
 void watchTownFile(Program& program);
-// Stops watching. False when the watcher was left inside a read that may
+// Stops watching. False when a watcher was left inside a read that may
 // never return (after waiting up to waitSeconds for it): the program must
 // then end without tearing down what the read uses.
 bool stopWatchingTownFile(Program& program, double waitSeconds = 0.0);
@@ -20,11 +22,19 @@ bool stopWatchingTownFile(Program& program, double waitSeconds = 0.0);
 // on standard error and shown over the view while the town shown goes on,
 // until a good save (or the text shown, saved back) clears it. "reading …"
 // stands over the view while a read has taken more than a second. True when
-// the town or its problems changed.
+// the town or its problems changed. Then takes what the picture watcher
+// found (lookAtPictures).
 bool lookAtTownFile(Program& program);
 
+// Takes what the picture watcher found: a picture changed on disk is
+// uploaded into its textures, one that appears is used at its next draw,
+// and one gone keeps its texture and says so once, on standard error and
+// over the view while it is gone. Hands the watcher the pictures in use.
+void lookAtPictures(Program& program);
+
 // Puts the fresh town in place of the one shown, which is destroyed, its
-// display lists with it. It draws the random numbers it put off (a town
+// display lists with it; the pictures it names that cannot be had are said
+// on standard error and over the view. It draws the random numbers it put off (a town
 // made off the window's thread), its behaviours start from the clock's time, the
 // lists are filled again and keep the lines that were selected; when the
 // thing ridden, followed or looked at is gone, the fly camera takes over

@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
     }
 
     // A town file that cannot be read stops the program before any window.
+    // The pictures the town names are looked for as it is read.
+    fillSearchPaths();
     std::string problems;
     std::unique_ptr<LiveTown> town = openTown(options.town, problems);
     if (!town) {

@@ -11,6 +11,7 @@
 
 struct DrawContext;
 struct Kind;
+struct PictureMap;
 class Behavior;
 
 // The program the drawing walk makes current before each of an object's
@@ -45,6 +46,11 @@ public:
     const Kind* kind = nullptr;
     // What its render and renderAfter draw with, wherever it stands.
     DrawProgram drawProgram = DrawProgram::fixedPipeline;
+    // The pictures it and its parts draw in place of those they ask for
+    // (its town file table's `pictures`); null for none of its own. The
+    // walk makes it current before each draw. It is one of the object's
+    // settings: two objects draw alike only where this is the same map.
+    std::shared_ptr<const PictureMap> pictures;
 
     // Takes the counter's value for the name and increments the counter.
     PlexObject(const char* baseName, int& nameCounter, const char* secondText = nullptr);

@@ -32,6 +32,10 @@ public:
     // A bare file name (no folder), as a picture is found on the search
     // directories.
     virtual std::string fileName(const char* key, const std::string& fallback) = 0;
+    // A picture the object draws in place of the one it asks for as drawn,
+    // named by a bare file name under the key: the same as that pair in
+    // the object's `pictures`, and found like every picture the town names.
+    virtual void picture(const char* key, const char* drawn) = 0;
     // The settings of a behaviour the object may carry, given as a table
     // under its name; null when the object does not carry it.
     virtual Settings* behaviour(const char* key) = 0;

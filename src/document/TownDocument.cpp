@@ -23,6 +23,7 @@ public:
         return fallback;
     }
     std::string fileName(const char*, const std::string& fallback) override { return fallback; }
+    void picture(const char*, const char*) override {}
     Settings* behaviour(const char*) override { return nullptr; }
     bool withinTownCap(const char*, const char*, long, long) override { return true; }
     Vec3 numberOrPoint(const char*, float fallback, float, float) override { return Vec3(fallback, fallback, fallback); }

@@ -174,15 +174,21 @@ void sendTerrain(unsigned int ground) {
 } // namespace
 
 void HeightMapTest::render(DrawContext& context) {
-    if (!groundLookedUp) {
-        std::printf("%s\n", reinterpret_cast<const char*>(gluErrorString(glGetError())));
+    // Looked up until found: a picture missing at first gets a list of its
+    // own, binding it, once it is found (a picture edited on disk is
+    // uploaded into the texture the list binds).
+    if (!groundLookedUp || groundTexture == 0) {
+        if (!groundLookedUp) std::printf("%s\n", reinterpret_cast<const char*>(gluErrorString(glGetError())));
         // Made before the list is compiled: made inside it, the texture's
         // images would be recorded there and uploaded again on every call.
         // Only the binding goes into the list.
         const TextureRecord* ground = useTexture("ground.png", true, true);
-        groundTexture = ground ? ground->textureId : 0;
-        const float key[1] = {static_cast<float>(groundTexture)};
-        displayList.rename(geometryKey("terrain", key, 1));
+        const unsigned int found = ground ? ground->textureId : 0;
+        if (!groundLookedUp || found != groundTexture) {
+            groundTexture = found;
+            const float key[1] = {static_cast<float>(groundTexture)};
+            displayList.rename(geometryKey("terrain", key, 1));
+        }
         groundLookedUp = true;
     }
     glUseProgram(0);

@@ -46,9 +46,10 @@ std::unique_ptr<PlexObject> makeGorilla(Settings& settings) {
     const Vec3 anchor = anchorOf(settings);
     const float width = settings.number("width", 50.0f, 0.0f, largestSize);
     const float height = settings.number("height", 100.0f, 0.0f, largestSize);
-    const std::string picture = settings.fileName("picture", "gorillaClean.tga");
+    // `picture = "ape.png"` is `pictures = { "gorillaClean.tga" = "ape.png" }`.
+    settings.picture("picture", "gorillaClean.tga");
     return counted(settings, nullptr,
-                   std::make_unique<MrGorilla>(anchor.x, anchor.y, anchor.z, width, height, picture));
+                   std::make_unique<MrGorilla>(anchor.x, anchor.y, anchor.z, width, height, "gorillaClean.tga"));
 }
 
 std::unique_ptr<PlexObject> makeHouseLot(Settings& settings) {
@@ -141,25 +142,44 @@ std::unique_ptr<PlexObject> makeCar(Settings& settings) {
     return counted(settings, nullptr, std::move(car));
 }
 
+// The pictures each kind draws, by the names its drawing asks for.
+std::vector<std::string> housePictures(const PlexObject&) { return {"brick006.png", "brick6garagedoor.png", "roof1.jpg"}; }
+std::vector<std::string> treePictures(const PlexObject&) { return {"tree4.tga"}; }
+std::vector<std::string> houseLotPictures(const PlexObject& lot) {
+    std::vector<std::string> pictures = housePictures(lot);
+    pictures.push_back("tree4.tga");
+    return pictures;
+}
+std::vector<std::string> storePictures(const PlexObject& made) {
+    if (static_cast<const Store&>(made).kind) return {"storefrontCV.png", "monkeyFace.jpg", "storeCV.png"};
+    return {"storefrontBM.png", "crossnrm.jpg", "storeBM.png"};
+}
+std::vector<std::string> powerPlantPictures(const PlexObject&) { return {"powerplant.png"}; }
+std::vector<std::string> parkingLotPictures(const PlexObject&) { return {"asphalt2.png"}; }
+std::vector<std::string> terrainPictures(const PlexObject&) { return {"ground.png"}; }
+std::vector<std::string> bunkerPictures(const PlexObject&) { return {"metal003.png"}; }
+std::vector<std::string> fountainPictures(const PlexObject&) { return {"Particle.bmp"}; }
+std::vector<std::string> gorillaPictures(const PlexObject&) { return {"gorillaClean.tga"}; }
+
 } // namespace
 
 const std::vector<Kind>& allKinds() {
     static const std::vector<Kind> kinds{
-        {"house-lot", nullptr, nullptr, makeHouseLot},
-        {"house", nullptr, "houses", makeHouse},
-        {"billboard-tree", nullptr, "billboard trees", makeBillboardTree},
-        {"store", nullptr, "shops", makeStore},
-        {"power-plant", "power plant", "plant", makePowerPlant},
-        {"parking-lot", nullptr, "lots", makeParkingLot},
-        {"terrain", nullptr, "terrain", makeTerrain},
-        {"bush", nullptr, "bushes", makeBush},
-        {"bunker", "bunker", "bunker", makeBunker},
-        {"saucer", "saucer", "saucer", makeSaucer},
-        {"rocket", "rocket", "rocket", makeRocket},
-        {"car", "car", "cars", makeCar},
-        {"fountain", nullptr, "fountains", makeFountain},
-        {"gorilla", "gorilla", "gorilla", makeGorilla},
-        {"model", nullptr, "models", makeModel},
+        {"house-lot", nullptr, nullptr, makeHouseLot, houseLotPictures},
+        {"house", nullptr, "houses", makeHouse, housePictures},
+        {"billboard-tree", nullptr, "billboard trees", makeBillboardTree, treePictures},
+        {"store", nullptr, "shops", makeStore, storePictures},
+        {"power-plant", "power plant", "plant", makePowerPlant, powerPlantPictures},
+        {"parking-lot", nullptr, "lots", makeParkingLot, parkingLotPictures},
+        {"terrain", nullptr, "terrain", makeTerrain, terrainPictures},
+        {"bush", nullptr, "bushes", makeBush, nullptr},
+        {"bunker", "bunker", "bunker", makeBunker, bunkerPictures},
+        {"saucer", "saucer", "saucer", makeSaucer, nullptr},
+        {"rocket", "rocket", "rocket", makeRocket, nullptr},
+        {"car", "car", "cars", makeCar, nullptr},
+        {"fountain", nullptr, "fountains", makeFountain, fountainPictures},
+        {"gorilla", "gorilla", "gorilla", makeGorilla, gorillaPictures},
+        {"model", nullptr, "models", makeModel, nullptr},
     };
     return kinds;
 }

@@ -24,6 +24,10 @@ struct Kind {
     // Makes one from its settings, behaviours attached, at the origin of its
     // own frame; the town places it.
     std::unique_ptr<PlexObject> (*make)(Settings& settings);
+    // The pictures one made by make draws, its parts' included, by the
+    // names they ask for: what its `pictures` may replace (a store's depend
+    // on its shop). Null for a kind that draws none by name.
+    std::vector<std::string> (*pictures)(const PlexObject& made);
 };
 
 // In the order the documentation lists them.

@@ -6,6 +6,7 @@
 #include "render/DrawState.h"
 #include "render/GL.h"
 #include "render/Sight.h"
+#include "render/Texture.h"
 
 #include <cxxabi.h>
 
@@ -85,8 +86,10 @@ void drawChecked(PlexObject* object, DrawContext& context, const Pass& pass) {
 // The modelview of each object is worked out here as well as on GL's stack,
 // so that an object out of sight with nothing under it costs no GL call.
 // Before each draw the walk sets the state the pass promises, the object's
-// program included, whatever the draw before left.
+// program and pictures included, whatever the draw before left; parts draw
+// with their object's pictures unless they have their own.
 void traverse(const std::vector<PlexObject*>& list, DrawContext& context, Pass& pass, const Mat4& parent) {
+    const PictureMap* inherited = currentPictures;
     for (PlexObject* object : list) {
         if (object == context.camera) continue;
         Mat4 modelview;
@@ -94,6 +97,7 @@ void traverse(const std::vector<PlexObject*>& list, DrawContext& context, Pass& 
         const bool draw = inSight(object, context, pass, modelview);
         if (pass.counted) ++(draw ? context.objectsDrawn : context.objectsSkipped);
         if (!draw && object->children.empty()) continue;
+        currentPictures = object->pictures ? object->pictures.get() : inherited;
         glPushMatrix();
         glMultMatrixf(object->transform.m);
         if (draw) {
@@ -107,6 +111,7 @@ void traverse(const std::vector<PlexObject*>& list, DrawContext& context, Pass& 
         if (!object->children.empty()) traverse(object->children, context, pass, modelview);
         glPopMatrix();
     }
+    currentPictures = inherited;
 }
 
 void traverseWorld(const std::vector<PlexObject*>& list, DrawContext& context, Pass pass) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +29,8 @@ const bool imageSizesLimited = (limitImageSizes(), true);
 
 const char* const extensions[] = {".TGA", ".BMP", ".GIF", ".PNG", ".JPEG", ".JPG"};
 
-unsigned long decodeCount = 0;
+// Pictures are decoded on the town's reader thread as well as the window's.
+std::atomic<unsigned long> decodeCount{0};
 
 // ---------------------------------------------------------------- toolkit
 
@@ -183,6 +185,14 @@ unsigned char* loadJpegImage(const char* path, int& width, int& height, ImageAlp
     return loadFromMemory(path, IMAGE_JPEG, width, height, alpha);
 }
 
+unsigned char* decodeImageFile(const char* path, const std::vector<unsigned char>& bytes, int typeCode, int& width,
+                               int& height, ImageAlpha alpha) {
+    if (typeCode == IMAGE_BMP || typeCode == IMAGE_GIF) return loadThroughToolkit(path, typeCode, width, height, alpha);
+    if (typeCode == IMAGE_TGA && bytes.size() > tgaMaxFileBytes) return nullptr;
+    ++decodeCount;
+    return decodeImageData(bytes.data(), bytes.size(), typeCode, width, height, alpha);
+}
+
 unsigned char* loadImage(const char* path, int typeCode, int& width, int& height, ImageAlpha alpha) {
     switch (typeCode) {
     case IMAGE_TGA:
@@ -203,6 +213,12 @@ unsigned char* loadImage(const char* path, int typeCode, int& width, int& height
 }
 
 int imageTypeOf(const char* fileName) {
+    const int code = imageTypeOfName(fileName);
+    if (code < 0 && fileName) std::printf("Not supported image format...\n");
+    return code;
+}
+
+int imageTypeOfName(const char* fileName) {
     if (!fileName) return -1;
     const char* lastComponent = fileName;
     for (const char* c = fileName; *c; ++c)
@@ -212,7 +228,6 @@ int imageTypeOf(const char* fileName) {
     for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (int code = 0; code < static_cast<int>(sizeof extensions / sizeof extensions[0]); ++code)
         if (extension == extensions[code]) return code;
-    std::printf("Not supported image format...\n");
     return -1;
 }
 

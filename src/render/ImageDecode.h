@@ -8,10 +8,13 @@
 #include "render/ImageData.h"
 
 #include <cstddef>
+#include <vector>
 
 // The type code of a file name, or -1 (with a message) when its extension is
 // missing or not one of .tga, .bmp, .gif, .png, .jpeg and .jpg.
 int imageTypeOf(const char* fileName);
+// The same without the message.
+int imageTypeOfName(const char* fileName);
 
 // Every reader returns a new[] buffer of width x height x 4 bytes (R, G, B,
 // A), bottom row first, or null. width and height are written as soon as the
@@ -26,6 +29,12 @@ unsigned char* loadBmpImage(const char* path, int& width, int& height, ImageAlph
 unsigned char* loadGifImage(const char* path, int& width, int& height, ImageAlpha alpha = ImageAlpha::dropped);
 unsigned char* loadPngImage(const char* path, int& width, int& height, ImageAlpha alpha = ImageAlpha::dropped);
 unsigned char* loadJpegImage(const char* path, int& width, int& height, ImageAlpha alpha = ImageAlpha::dropped);
+
+// The picture of a file already read whole from path: PNG, JPEG and TGA
+// decoded from its bytes, BMP and GIF by the toolkit from the file itself,
+// behind the same checks as loadImage. Safe on any thread.
+unsigned char* decodeImageFile(const char* path, const std::vector<unsigned char>& bytes, int typeCode, int& width,
+                               int& height, ImageAlpha alpha);
 
 // loadImage for the texture cache, which asks again for a failed name from
 // time to time. A file that failed to decode is not decoded again until its

@@ -6,6 +6,8 @@ std::vector<std::string> textureSearchPaths;
 std::vector<std::string> shaderSearchPaths;
 
 void fillSearchPathsFrom(const std::vector<std::string>& dataFolders) {
+    textureSearchPaths.clear();
+    shaderSearchPaths.clear();
     for (const char* directory : {".", "..", "Textures/signs", "../Textures/signs", "Textures/Textures",
                                   "../Textures/Textures", "Textures/Objects", "../Textures/Objects"})
         textureSearchPaths.push_back(directory);

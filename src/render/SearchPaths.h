@@ -8,7 +8,7 @@
 extern std::vector<std::string> textureSearchPaths;
 extern std::vector<std::string> shaderSearchPaths;
 
-// Fills both lists from the data folders (dataDirectories()). The places
+// Fills both lists afresh from the data folders (dataDirectories()). The places
 // relative to the working directory come first, as they always were:
 // images in ".", "..", "Textures/signs", "../Textures/signs",
 // "Textures/Textures", "../Textures/Textures", "Textures/Objects",

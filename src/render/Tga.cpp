@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-int tgaLastError = 0;
+thread_local int tgaLastError = 0;
 
 namespace {
 

@@ -4,8 +4,9 @@
 
 #include <cstddef>
 
-// Why the last readTga call that failed gave up. A successful read leaves it.
-extern int tgaLastError;
+// Why the last readTga call that failed on this thread gave up (pictures are
+// read on the town reader's thread too). A successful read leaves it.
+extern thread_local int tgaLastError;
 
 enum TgaError {
     TGA_SHORT_HEADER = 1, // fewer than 18 header bytes

@@ -2,6 +2,7 @@
 // numbered, repeated and placed, and the first line of the answer to every
 // kind of bad file. No display needed: towns are built without drawing.
 #include "app/TownFile.h"
+#include "core/PictureMap.h"
 #include "core/PlexObject.h"
 #include "objects/ClownCar.h"
 #include "objects/Houses.h"
@@ -61,7 +62,7 @@ std::string dotted(int parts) {
 // every kind.
 const std::string bush = "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\n";
 const std::string car = "[[object]]\nkind = \"car\"\n";
-const std::string bushKeys = " (known: kind, number, at, turn, ride, sight, repeat)";
+const std::string bushKeys = " (known: kind, number, at, turn, ride, sight, repeat, pictures)";
 std::string allKindNames() {
     std::string names;
     for (const Kind& kind : allKinds()) names += (names.empty() ? "" : ", ") + std::string(kind.name);
@@ -185,7 +186,7 @@ TEST(TownFile, ProblemsAreListedInTheFilesOrder) {
     EXPECT_EQ(problemsOf(text), "town.toml:4:17: \"rate\" must be from -1 to 1, not 2\n"
                                 "town.toml:5:8: \"turn\" must be from -360 to 360, not 400\n"
                                 "town.toml:9:1: unknown key \"colour\" in a car (known: kind, number, at, turn, ride, sight, "
-                                "repeat, spin, drive)\n");
+                                "repeat, pictures, spin, drive)\n");
 }
 
 TEST(TownFile, AFileThatCannotBeReadSaysWhy) {
@@ -277,9 +278,14 @@ sight = { from = [0, 10, 20], to = [0, 0, 0] }
     EXPECT_EQ(gorilla->anchor.z, 6.0f);
     EXPECT_EQ(gorilla->halfWidth, 5.0f);
     EXPECT_EQ(gorilla->height, 100.0f) << "height left at its default";
-    EXPECT_EQ(gorilla->picture, "ape.png");
+    // Its picture is what its pictures draw in place of its own.
+    EXPECT_EQ(gorilla->picture, "gorillaClean.tga");
+    ASSERT_NE(gorilla->pictures, nullptr);
+    ASSERT_NE(gorilla->pictures->find("gorillaClean.tga"), nullptr);
+    EXPECT_EQ(gorilla->pictures->find("gorillaClean.tga")->file, "ape.png");
     EXPECT_EQ(gorilla->transform.m[13], 2.0f);
     EXPECT_EQ(dynamic_cast<MrGorilla*>(town.objects[1].get())->picture, "gorillaClean.tga");
+    EXPECT_EQ(town.objects[1]->pictures, nullptr);
 
     auto* rocket = dynamic_cast<Train*>(town.objects[2].get());
     ASSERT_NE(rocket, nullptr);
@@ -401,7 +407,7 @@ TEST(TownFile, NestingPastTheLimitIsRefusedWhereItStarts) {
         {"a dotted key at the limit", bush + dotted(98) + " = 1\n",
          "town.toml:4:1: unknown key \"a\" in a bush (did you mean \"at\"?)"},
         {"a dotted key past it", bush + dotted(99) + " = 1\n", "town.toml:4:197: nested too deeply"},
-        {"a table header at the limit", "[" + dotted(100) + "]\n", "town.toml:1:2: unknown key \"a\" in the town (known: object)"},
+        {"a table header at the limit", "[" + dotted(100) + "]\n", "town.toml:1:2: unknown key \"a\" in the town (known: object, pictures)"},
         {"a table header past it", "[" + dotted(101) + "]\n", "town.toml:1:202: nested too deeply"},
         {"a header of an array of tables past it", "[[" + dotted(100) + "]]\n", "town.toml:1:201: nested too deeply"},
         {"keys under a header count on from it", "[" + dotted(50) + "]\n" + dotted(51) + " = 1\n",
@@ -552,8 +558,8 @@ TEST(TownFile, TheDeepestFilesReadOnASmallStack) {
     for (int parts = 1; parts <= 99; ++parts) headers += "[[" + dotted(parts) + "]]\n";
     const std::string mixed = "[" + dotted(40) + "]\n" + dotted(20) + " = " + repeated("{a.a = ", 10) + "[[[[[[[[[1" +
                               std::string(9, ']') + std::string(10, '}') + "\n";
-    EXPECT_EQ(firstProblemOnASmallStack(headers), "town.toml:1:3: unknown key \"a\" in the town (known: object)");
-    EXPECT_EQ(firstProblemOnASmallStack(mixed), "town.toml:1:2: unknown key \"a\" in the town (known: object)");
+    EXPECT_EQ(firstProblemOnASmallStack(headers), "town.toml:1:3: unknown key \"a\" in the town (known: object, pictures)");
+    EXPECT_EQ(firstProblemOnASmallStack(mixed), "town.toml:1:2: unknown key \"a\" in the town (known: object, pictures)");
     EXPECT_EQ(firstProblemOnASmallStack(bush + "ride = " + repeated("{a = ", 97) + "1" + std::string(97, '}') + "\n"),
               "town.toml:4:9: unknown key \"a\" in a bush's ride (known: height)");
     EXPECT_EQ(firstProblemOnASmallStack(car + "at = " + std::string(97, '[') + "0" + std::string(97, ']') + "\n"),

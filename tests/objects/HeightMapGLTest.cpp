@@ -2,6 +2,7 @@
 
 #include "app/TownViewWidget.h"
 #include "core/DrawContext.h"
+#include "core/PictureMap.h"
 #include "render/GL.h"
 #include "render/SearchPaths.h"
 #include "render/Texture.h"
@@ -361,31 +362,45 @@ TEST_F(HeightMapGLTest, MissingGroundTextureLeavesThePatchPlainGrey) {
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
 
-    // Drawn in the view next to a textured twin: the plain one is grey.
+    // Drawn in the view next to a textured twin: the plain one is grey while
+    // its picture is still missing (its own pictures name a file there is
+    // none of), and textured like its twin once the picture is there.
     ViewHarness harness;
     HeightMapTest texturedTerrain;
     addToWorld(&plainTerrain, 0, 0, 0, 0);
     addToWorld(&texturedTerrain, 1000, 0, 0, 0);
     harness.lookFrom(925, 2400, 525.1f, 925, 0, 525);
-    captureStdout([&] { harness.drawFrame(); });
-    auto pixels = harness.readPixels();
-    FrameProbe probe(harness);
+    auto countGrey = [&](int& plainGrey, int& texturedGrey, int& looked) {
+        captureStdout([&] { harness.drawFrame(); });
+        auto pixels = harness.readPixels();
+        FrameProbe probe(harness);
+        plainGrey = texturedGrey = looked = 0;
+        for (float x = 60; x < 800; x += 97)
+            for (float z = 160; z < 1000; z += 89) {
+                int px, py, tx, ty;
+                ASSERT_TRUE(probe.project(Vec3(x, 0, z), px, py));
+                ASSERT_TRUE(probe.project(Vec3(x + 1000, 0, z), tx, ty));
+                const unsigned char* plain = &pixels[(static_cast<size_t>(py) * harness.width() + px) * 3];
+                const unsigned char* textured = &pixels[(static_cast<size_t>(ty) * harness.width() + tx) * 3];
+                ++looked;
+                auto grey = [](const unsigned char* rgb) {
+                    return std::abs(rgb[0] - rgb[1]) <= 3 && std::abs(rgb[1] - rgb[2]) <= 3 && rgb[0] > 10;
+                };
+                plainGrey += grey(plain) ? 1 : 0;
+                texturedGrey += grey(textured) ? 1 : 0;
+            }
+    };
+    auto missing = std::make_shared<PictureMap>();
+    missing->choices.push_back({"ground.png", "no-such-ground.png"});
+    plainTerrain.pictures = missing;
     int plainGrey = 0, texturedGrey = 0, looked = 0;
-    for (float x = 60; x < 800; x += 97)
-        for (float z = 160; z < 1000; z += 89) {
-            int px, py, tx, ty;
-            ASSERT_TRUE(probe.project(Vec3(x, 0, z), px, py));
-            ASSERT_TRUE(probe.project(Vec3(x + 1000, 0, z), tx, ty));
-            const unsigned char* plain = &pixels[(static_cast<size_t>(py) * harness.width() + px) * 3];
-            const unsigned char* textured = &pixels[(static_cast<size_t>(ty) * harness.width() + tx) * 3];
-            ++looked;
-            auto grey = [](const unsigned char* rgb) {
-                return std::abs(rgb[0] - rgb[1]) <= 3 && std::abs(rgb[1] - rgb[2]) <= 3 && rgb[0] > 10;
-            };
-            plainGrey += grey(plain) ? 1 : 0;
-            texturedGrey += grey(textured) ? 1 : 0;
-        }
+    countGrey(plainGrey, texturedGrey, looked);
     EXPECT_EQ(plainGrey, looked);
+    EXPECT_LT(texturedGrey, looked / 4);
+
+    plainTerrain.pictures = nullptr;
+    countGrey(plainGrey, texturedGrey, looked);
+    EXPECT_LT(plainGrey, looked / 4) << "the picture found after all";
     EXPECT_LT(texturedGrey, looked / 4);
 }
 

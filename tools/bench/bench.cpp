@@ -598,6 +598,8 @@ int main(int argc, char** argv) {
 
     // Start-up exactly as the program's: the first frame is drawn by the
     // toolkit's own event loop, textures and shaders loaded on the way.
+    // The pictures the town names are looked for as it is read.
+    fillSearchPaths();
     std::string problems;
     std::unique_ptr<LiveTown> shown = openTown(options.town, problems);
     if (!shown) {

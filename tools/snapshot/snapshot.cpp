@@ -151,6 +151,8 @@ int main(int argc, char** argv) {
     // No event loop runs here to show dialogs; alerts go to the error stream.
     setAlertHandler(reportAlert);
 
+    // The pictures the town names are looked for as it is read.
+    fillSearchPaths();
     std::string problems;
     std::unique_ptr<LiveTown> town = openTown(options.town, problems);
     if (!town) {
