@@ -131,7 +131,7 @@ class Reader;
 // object asks for, and where the file names it.
 struct NamedPicture {
     std::string drawn, file;
-    toml::source_position at;
+    toml::source_position nameAt, fileAt;
 };
 
 // One table of the file (an object, or a behaviour, a ride, a sight or a
@@ -430,7 +430,7 @@ void TableSettings::picture(const char* key, const char* drawn) {
     // Every copy's maker names it again.
     for (const NamedPicture& named : pictures)
         if (named.drawn == drawn) return;
-    pictures.push_back({drawn, file, node->source().begin});
+    pictures.push_back({drawn, file, node->source().begin, node->source().begin});
 }
 
 TableSettings* TableSettings::nested(const char* key, const std::string& nestedWhere, bool trueMeansEmpty) {
@@ -563,7 +563,7 @@ std::vector<NamedPicture> Reader::readPictures(TableSettings& settings, const to
         }
         std::string file;
         if (settings.readPictureName(std::string(key.str()), value, file))
-            pictures.push_back({std::string(key.str()), file, key.source().begin});
+            pictures.push_back({std::string(key.str()), file, key.source().begin, value.source().begin});
     }
     return pictures;
 }
@@ -577,24 +577,27 @@ std::shared_ptr<const PictureMap> Reader::picturesOf(const Kind& kind, const Ple
     std::vector<NamedPicture> given = settings.keyPictures();
     for (const NamedPicture& picture : own) {
         if (std::find(drawn.begin(), drawn.end(), picture.drawn) == drawn.end()) {
-            report(picture.at, what + " draws no picture " + quoted(picture.drawn) + " (" +
+            report(picture.nameAt, what + " draws no picture " + quoted(picture.drawn) + " (" +
                                    (drawn.empty() ? "it draws none by name" : "it draws " + quotedList(drawn)) + ")");
             continue;
         }
         const bool byKey = std::any_of(given.begin(), given.end(),
                                        [&](const NamedPicture& key) { return key.drawn == picture.drawn; });
         if (byKey) {
-            report(picture.at, "\"pictures\" replaces " + quoted(picture.drawn) + ", which \"picture\" replaces "
+            report(picture.nameAt, "\"pictures\" replaces " + quoted(picture.drawn) + ", which \"picture\" replaces "
                                "already: give one of them");
             continue;
         }
         given.push_back(picture);
     }
-    if (given.empty()) return nullptr;
     for (const NamedPicture& picture : given) {
+        // A picture named for itself (the shipped town names the gorilla's)
+        // is the program's own: nothing is replaced.
+        if (picture.drawn == picture.file) continue;
         map.choices.push_back({picture.drawn, picture.file});
         named.push_back(picture);
     }
+    if (map.choices.empty()) return nullptr;
     for (const std::shared_ptr<const PictureMap>& same : maps)
         if (*same == map) return same;
     maps.push_back(std::make_shared<const PictureMap>(std::move(map)));
@@ -613,9 +616,10 @@ std::shared_ptr<const PictureMap> Reader::townMap() {
     map->townFolder = folder();
     for (const NamedPicture& picture : townPictures) {
         if (std::find(drawn.begin(), drawn.end(), picture.drawn) == drawn.end()) {
-            report(picture.at, "the town draws no picture " + quoted(picture.drawn) + " (it draws " + quotedList(drawn) + ")");
+            report(picture.nameAt, "the town draws no picture " + quoted(picture.drawn) + " (it draws " + quotedList(drawn) + ")");
             continue;
         }
+        if (picture.drawn == picture.file) continue;
         map->choices.push_back({picture.drawn, picture.file});
         named.push_back(picture);
     }
@@ -657,7 +661,8 @@ void Reader::findPictures(Town& town) {
                 problem = "picture " + quoted(picture.file) + " cannot be read: " + result.problem;
             done = looked.emplace(picture.file, problem).first;
         }
-        if (!done->second.empty()) found.push_back({picture.at.line, picture.at.column, picture.file + "\n" + done->second});
+        if (!done->second.empty())
+            found.push_back({picture.fileAt.line, picture.fileAt.column, picture.file + "\n" + done->second});
     }
     std::stable_sort(found.begin(), found.end(), [](const Problem& a, const Problem& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
