@@ -69,8 +69,9 @@ struct PictureNote {
     bool lost; // gone while shown
 };
 std::vector<PictureNote> pictureNotes;
-// The searches last handed to the picture watcher.
+// The searches last handed to the picture watcher, and which watcher it was.
 std::vector<PictureInUse> followed;
+const PictureWatcher* followedBy = nullptr;
 
 bool sameSearches(const std::vector<PictureInUse>& a, const std::vector<PictureInUse>& b) {
     if (a.size() != b.size()) return false;
@@ -123,7 +124,6 @@ void watchTownFile(Program& program) {
     stopWatchingTownFile(program);
     program.watcher = new TownWatcher(*program.town);
     program.pictureWatcher = new PictureWatcher();
-    followed.clear();
     // Said on standard error as the town was read.
     notePictureProblems(program.town->town);
     showNotes(program);
@@ -174,7 +174,7 @@ void lookAtPictures(Program& program) {
         if (notesChanged) showNotes(program);
     }
     std::vector<PictureInUse> inUse = picturesInUse();
-    if (sameSearches(inUse, followed)) return;
+    if (followedBy == program.pictureWatcher && sameSearches(inUse, followed)) return;
     // A picture gone that no texture uses any more is nothing to say.
     const size_t notesBefore = pictureNotes.size();
     pictureNotes.erase(std::remove_if(pictureNotes.begin(), pictureNotes.end(),
@@ -190,6 +190,7 @@ void lookAtPictures(Program& program) {
     if (pictureNotes.size() != notesBefore) showNotes(program);
     program.pictureWatcher->follow(inUse, textureSearchPaths);
     followed = std::move(inUse);
+    followedBy = program.pictureWatcher;
 }
 
 void releaseTheOldTownsTextures(Program& program) {

@@ -14,7 +14,10 @@
 #include "cameras/FlyCamera.h"
 #include "render/GL.h"
 #include "render/SharedGeometry.h"
+
+#include "render/PictureWatch.h"
 #include "render/Texture.h"
+#include "support/ImageFixtures.h"
 #include "support/ScratchDirectory.h"
 #include "support/ShippedShadersTest.h"
 #include "support/TestSupport.h"
@@ -30,6 +33,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +119,23 @@ protected:
                     if (!read) std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
                 EXPECT_TRUE(read) << "the save was read within ten seconds";
+            });
+        });
+    }
+
+    // Looks until done says so (the picture watcher looks four times a
+    // second, on its own thread), for ten seconds at most; what was said on
+    // standard error.
+    std::string lookUntil(const std::function<bool()>& done) {
+        return captureStderr([&] {
+            captureStdout([&] {
+                bool happened = false;
+                for (int i = 0; i < 1000 && !happened; ++i) {
+                    lookAtTownFile(program);
+                    happened = done();
+                    if (!happened) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                EXPECT_TRUE(happened) << "within ten seconds";
             });
         });
     }
@@ -359,6 +380,45 @@ TEST_F(TownReload, AWrongSaveIsShownWhileTheTownGoesOn) {
     EXPECT_EQ(readTheSave(), "");
     EXPECT_FALSE(program.panel->notes->problemShown());
     EXPECT_EQ(program.town->town.objects.size(), 1u);
+}
+
+// A picture the town names that cannot be had: said with its place on
+// standard error and over the view, the town shown all the same; once the
+// picture is there, it is drawn and the note goes. A picture gone from
+// under its texture is said once, and the texture keeps it.
+TEST_F(TownReload, APictureThatCannotBeHadIsSaidUntilItIsThere) {
+    start(withoutCar);
+    program.pictureWatcher = new PictureWatcher();
+    save("[[object]]\nkind = \"house\"\nat = [0, 5, -40]\npictures = { \"brick006.png\" = \"mine.png\" }\n");
+    const std::string said = readTheSave();
+    const std::string placed = path + ":4:31: picture \"mine.png\" not found (looked in: " + scratch.path + ", " +
+                               scratch.path + "/pictures, ";
+    EXPECT_EQ(said.rfind(placed, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(program.panel->notes->problemShown());
+    EXPECT_EQ(program.panel->notes->problemText(), said.substr(0, said.size() - 1));
+    ASSERT_EQ(program.town->town.objects.size(), 1u) << "the town is shown all the same";
+    drawFrame();
+
+    writePlainPng(scratch.path + "/mine.png", 0, 0, 200);
+    EXPECT_EQ(lookUntil([&] { return !program.panel->notes->problemShown(); }), "");
+    drawFrame();
+    const TextureRecord* mine = nullptr;
+    for (const TextureRecord* record : textureCache)
+        if (record->name == "mine.png" && record->townFolder == scratch.path) mine = record;
+    ASSERT_NE(mine, nullptr) << "drawn once it is there";
+    EXPECT_EQ(mine->path, scratch.path + "/mine.png");
+
+    ASSERT_EQ(std::remove((scratch.path + "/mine.png").c_str()), 0);
+    const std::string gone = lookUntil([&] { return program.panel->notes->problemShown(); });
+    const std::string lost = "picture \"mine.png\" is gone (looked in: " + scratch.path + ", " + scratch.path + "/pictures, ";
+    EXPECT_EQ(gone.rfind(lost, 0), 0u) << gone;
+    EXPECT_NE(gone.find("): the last one read stays\n"), std::string::npos) << gone;
+    EXPECT_EQ(program.panel->notes->problemText(), gone.substr(0, gone.size() - 1));
+    EXPECT_TRUE(glIsTexture(mine->textureId)) << "the texture keeps the picture";
+    // Looked at again and again, it is not said again.
+    int looks = 0;
+    EXPECT_EQ(lookUntil([&] { return ++looks == 100; }), "");
 }
 
 } // namespace

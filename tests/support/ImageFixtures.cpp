@@ -188,3 +188,11 @@ Bytes smallGif() {
             2, 3, 0x44, 0x02, 0x05, 0,
             0x3B};
 }
+
+void writePlainPng(const std::string& path, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    Bytes samples;
+    for (int i = 0; i < 16; ++i) samples.insert(samples.end(), {r, g, b});
+    const std::string beside = path + ".new.png";
+    writePng(beside, 4, 4, PNG_COLOR_TYPE_RGB, samples);
+    if (std::rename(beside.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot rename " + beside);
+}

@@ -62,5 +62,9 @@ struct TgaHeader {
     Bytes bytes() const;
 };
 
+// A 4 x 4 RGB PNG of one colour, written beside the path and renamed into
+// place as editors save: a reader never sees half of it.
+void writePlainPng(const std::string& path, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
 // A 2 x 2 GIF in two colours.
 Bytes smallGif();
