@@ -616,7 +616,8 @@ std::shared_ptr<const PictureMap> Reader::townMap() {
     map->townFolder = folder();
     for (const NamedPicture& picture : townPictures) {
         if (std::find(drawn.begin(), drawn.end(), picture.drawn) == drawn.end()) {
-            report(picture.nameAt, "the town draws no picture " + quoted(picture.drawn) + " (it draws " + quotedList(drawn) + ")");
+            report(picture.nameAt,
+                   "the town draws no picture " + quoted(picture.drawn) + " (it draws " + quotedList(drawn) + ")");
             continue;
         }
         if (picture.drawn == picture.file) continue;
@@ -656,7 +657,8 @@ void Reader::findPictures(Town& town) {
             if (result.picture)
                 town.decodedPictures.push_back(result.picture);
             else if (result.problem.empty())
-                problem = "picture " + quoted(picture.file) + " not found (looked in: " + foldersText(folders, 150) + ")";
+                problem =
+                    "picture " + quoted(picture.file) + " not found (looked in: " + foldersText(folders, 150) + ")";
             else
                 problem = "picture " + quoted(picture.file) + " cannot be read: " + result.problem;
             done = looked.emplace(picture.file, problem).first;

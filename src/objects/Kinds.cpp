@@ -143,7 +143,9 @@ std::unique_ptr<PlexObject> makeCar(Settings& settings) {
 }
 
 // The pictures each kind draws, by the names its drawing asks for.
-std::vector<std::string> housePictures(const PlexObject&) { return {"brick006.png", "brick6garagedoor.png", "roof1.jpg"}; }
+std::vector<std::string> housePictures(const PlexObject&) {
+    return {"brick006.png", "brick6garagedoor.png", "roof1.jpg"};
+}
 std::vector<std::string> treePictures(const PlexObject&) { return {"tree4.tga"}; }
 std::vector<std::string> houseLotPictures(const PlexObject& lot) {
     std::vector<std::string> pictures = housePictures(lot);

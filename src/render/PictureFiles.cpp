@@ -98,9 +98,10 @@ void keepWithinBudget() {
     for (const auto& [content, entry] : kept) bytes += entry.picture->rgba.size();
     while (bytes > decodedPicturesKeptBytes) {
         auto oldest = kept.end();
-        for (auto it = kept.begin(); it != kept.end(); ++it)
-            if (it->second.picture.use_count() == 1 && (oldest == kept.end() || it->second.lastUse < oldest->second.lastUse))
-                oldest = it;
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            const bool heldElsewhere = it->second.picture.use_count() > 1;
+            if (!heldElsewhere && (oldest == kept.end() || it->second.lastUse < oldest->second.lastUse)) oldest = it;
+        }
         if (oldest == kept.end()) return;
         bytes -= oldest->second.picture->rgba.size();
         const Content gone = oldest->first;
