@@ -654,13 +654,17 @@ void Reader::findPictures(Town& town) {
         if (done == looked.end()) {
             const FoundPicture result = findPicture(picture.file, folders);
             std::string problem;
-            if (result.picture)
+            if (result.picture) {
                 town.decodedPictures.push_back(result.picture);
-            else if (result.problem.empty())
-                problem =
-                    "picture " + quoted(picture.file) + " not found (looked in: " + foldersText(folders, 150) + ")";
-            else
+            } else if (result.problem.empty()) {
+                // The folders take what a line of about 300 characters leaves
+                // after the place, the name and the words.
+                const size_t rest = fileName.size() + picture.file.size() + 50;
+                const size_t room = rest < 230 ? 290 - rest : 60;
+                problem = "picture " + quoted(picture.file) + " not found (looked in: " + foldersText(folders, room) + ")";
+            } else {
                 problem = "picture " + quoted(picture.file) + " cannot be read: " + result.problem;
+            }
             done = looked.emplace(picture.file, problem).first;
         }
         if (!done->second.empty())

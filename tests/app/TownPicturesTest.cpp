@@ -266,6 +266,15 @@ TEST(TownPictures, APictureThatCannotBeHadIsSaidAndTheTownMade) {
         << missing;
     EXPECT_NE(missing.find(" more folders)"), std::string::npos) << missing;
     EXPECT_LT(missing.size(), 300u) << missing;
+
+    // A town far down a long path leaves the folders less room.
+    Town far;
+    const std::string deep = "/" + std::string(150, 'd') + "/town.toml";
+    ASSERT_EQ(problemsOf(house + "pictures = { \"roof1.jpg\" = \"mysing.jpg\" }\n", far, deep), "");
+    ASSERT_EQ(far.pictureProblems.size(), 1u);
+    EXPECT_EQ(far.pictureProblems[0].text.rfind(deep + ":4:28: picture \"mysing.jpg\" not found (looked in: /ddd", 0), 0u)
+        << far.pictureProblems[0].text;
+    EXPECT_LT(far.pictureProblems[0].text.size(), 300u) << far.pictureProblems[0].text;
     textureSearchPaths = savedPaths;
 }
 

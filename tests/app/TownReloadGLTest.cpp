@@ -14,7 +14,6 @@
 #include "cameras/FlyCamera.h"
 #include "render/GL.h"
 #include "render/SharedGeometry.h"
-
 #include "render/PictureWatch.h"
 #include "render/Texture.h"
 #include "support/ImageFixtures.h"
