@@ -32,6 +32,9 @@ struct FailedTexture {
     std::uint64_t found;
     std::uint32_t lookedAt;
     bool unsupported; // its extension is no image type: never looked for again
+    // Asked for since markTexturesUnused: one only an old town asked for is
+    // forgotten with its textures, and no longer watched.
+    bool used = true;
 };
 
 std::vector<FailedTexture> failedTextures;
@@ -133,6 +136,7 @@ TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT, ImageAlp
     FailedTexture* failed = nullptr;
     for (FailedTexture& entry : failedTextures)
         if (entry.alpha == alpha && entry.name == file && entry.townFolder == townFolder) failed = &entry;
+    if (failed) failed->used = true;
     const std::uint32_t now = realClock();
     if (failed && (failed->unsupported || now - failed->lookedAt < textureLookAgainMs)) return nullptr;
 
@@ -236,6 +240,7 @@ PictureNews takeFoundPicture(const std::string& file, const std::string& townFol
 
 void markTexturesUnused() {
     for (TextureRecord* record : textureCache) record->used = false;
+    for (FailedTexture& failed : failedTextures) failed.used = false;
 }
 
 int releaseUnusedTextures() {
@@ -249,6 +254,9 @@ int releaseUnusedTextures() {
         ++released;
     }
     textureCache.erase(std::remove(textureCache.begin(), textureCache.end(), nullptr), textureCache.end());
+    failedTextures.erase(std::remove_if(failedTextures.begin(), failedTextures.end(),
+                                        [](const FailedTexture& failed) { return !failed.used; }),
+                         failedTextures.end());
     return released;
 }
 

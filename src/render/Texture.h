@@ -62,8 +62,9 @@ void forgetTextureFailures();
 // Counts every texture as unused from now on, until it is bound again.
 void markTexturesUnused();
 // Deletes every texture not bound since markTexturesUnused: its GL texture
-// (the context it was made in must be current), its pixels and its record.
-// A name asked for later is loaded again. Returns how many went.
+// (the context it was made in must be current), its pixels and its record;
+// and forgets the failed names not asked for since. A name asked for later
+// is loaded again. Returns how many textures went.
 int releaseUnusedTextures();
 
 // A search the cache has made, by a record or a failed name: what it

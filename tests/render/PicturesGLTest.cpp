@@ -191,6 +191,27 @@ TEST_F(Pictures, TwoTownsWithTheSameNameBesideThemDrawTheirOwn) {
     }
 }
 
+// A name that found nothing is watched while it is asked for: once a new
+// town has been drawn without asking for it, it goes with the textures only
+// the old town used.
+TEST_F(Pictures, ANameOnlyTheOldTownAskedForIsWatchedNoMore) {
+    auto watched = [&](const char* file) {
+        for (const PictureInUse& search : picturesInUse())
+            if (search.file == file && search.townFolder == folder.path) return true;
+        return false;
+    };
+    show("[[object]]\nkind = \"house\"\nat = [0, 5, 0]\npictures = { \"brick006.png\" = \"old.png\" }\n");
+    harness->lookFrom(5, 8, 60, 5, 5, 0);
+    drawQuietly(*harness);
+    EXPECT_TRUE(watched("old.png"));
+    show("[[object]]\nkind = \"house\"\nat = [0, 5, 0]\npictures = { \"brick006.png\" = \"new.png\" }\n");
+    markTexturesUnused();
+    drawQuietly(*harness);
+    releaseUnusedTextures();
+    EXPECT_FALSE(watched("old.png"));
+    EXPECT_TRUE(watched("new.png"));
+}
+
 // Each kind, drawn alone with the shipped pictures at hand and nothing
 // loaded before, makes textures of exactly the pictures the registry says
 // it draws (the store as either shop). The view's own ground is left
