@@ -112,8 +112,6 @@ TextureRecord* createTexture(const char* name, const std::string& townFolder, co
 
 void setTownPictures(std::shared_ptr<const PictureMap> map) { townMap = std::move(map); }
 
-const PictureMap* townPictures() { return townMap.get(); }
-
 TextureRecord* useTexture(const char* name, bool repeatS, bool repeatT, ImageAlpha alpha) {
     if (!name) name = "";
     // The common path, every draw: the object's or the town's choice for the

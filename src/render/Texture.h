@@ -37,7 +37,6 @@ extern std::vector<TextureRecord*> textureCache;
 // draw; null for no town. Every picture a town draws is looked for in its
 // folder and the pictures folder beside it before the search directories.
 void setTownPictures(std::shared_ptr<const PictureMap> map);
-const PictureMap* townPictures();
 // The pictures of the object being drawn: the walk sets its map before each
 // draw, its parts drawing with it; null for none. A name the map replaces is
 // drawn from the map's file, else a name the town's pictures replace.
