@@ -70,8 +70,8 @@ std::uint64_t lookForPicture(const std::string& name, const std::vector<std::str
 // cut to 60 characters, as many as fit in about most characters.
 std::string foldersText(const std::vector<std::string>& folders, std::size_t most);
 
-// Bytes of decoded pictures kept for files no longer read; the oldest go
-// first beyond it.
+// Bytes of decoded pictures kept; beyond it, those no one else holds go,
+// the longest unused first.
 const std::size_t decodedPicturesKeptBytes = 64u << 20;
 // Forgets every decoded picture and failed file (for tests).
 void forgetDecodedPictures();
