@@ -179,6 +179,10 @@ ControlPanel::ControlPanel() {
     sightsList = new Fl_Browser(place.sightsList.x, place.sightsList.y, place.sightsList.w, place.sightsList.h, "sights");
     sightsList->type(FL_HOLD_BROWSER);
     sightsList->callback(sightsListChanged);
+    // A name from the town file is shown as written: no line takes '@' for
+    // the start of a formatting code (names never hold control characters).
+    viewList->format_char('\x01');
+    sightsList->format_char('\x01');
     fillLists(*this);
 
     Fl_Button* fly = new Fl_Button(place.flyButton.x, place.flyButton.y, place.flyButton.w, place.flyButton.h, "Fly");

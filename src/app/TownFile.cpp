@@ -193,6 +193,7 @@ struct Made {
     int number; // 0 when the file gave none
     toml::source_position numberAt;
     long copy; // which copy of its object, 0 for the first
+    toml::source_position nameAt; // where its name is, when it has one
 };
 
 class Reader {
@@ -215,6 +216,7 @@ public:
     std::vector<std::shared_ptr<const PictureMap>> maps;
     std::map<std::string, long> spent; // towards the town's caps, by key
     long verticesPerFrame = 0;         // towards the town's budget
+    std::map<std::string, unsigned> names; // the names given so far, with their lines
     long objects = 0;
     bool full = false; // the object cap was reached: nothing more is made
 
@@ -229,8 +231,15 @@ public:
     std::string written(const toml::node& node, const std::string& parsed) const;
     std::string written(const toml::key& key) const;
 
+    // A string as the person wrote it: the parser saw the stand-in, a '?'
+    // for each character past ASCII, so the value's own text is read again,
+    // alone (within quotes those characters are the parser's ordinary
+    // business). The stand-in's value when that does not read.
+    std::string personsText(const toml::node& node, const std::string& standIn) const;
     void readTown(const toml::table& root);
     void readObject(const toml::node& entry);
+    // A name is one short line of text, the label of one object alone.
+    void checkName(const toml::node& node, const std::string& name, long copies);
     void number(Town& town);
     // A `pictures` table as the pictures it names.
     std::vector<NamedPicture> readPictures(TableSettings& settings, const toml::node& node);
@@ -709,6 +718,8 @@ void Reader::readObject(const toml::node& entry) {
     const size_t problemsBefore = problems.size();
     const toml::node* numberNode = settings.find("number");
     const int number = settings.whole("number", 0, 1, townHighestNumber);
+    const toml::node* nameNode = settings.find("name");
+    const std::string givenName = nameNode ? personsText(*nameNode, settings.text("name", "")) : "";
     const toml::node* atNode = settings.find("at");
     const Vec3 at = settings.point("at", Vec3(0, 0, 0), -townBound, townBound);
     if (!atNode) report(header, what + " has no \"at\" (where it stands, [x, y, z])");
@@ -755,6 +766,7 @@ void Reader::readObject(const toml::node& entry) {
     if (const toml::node* picturesNode = settings.find("pictures")) ownPictures = readPictures(settings, *picturesNode);
 
     const long copies = static_cast<long>(count) * rows;
+    if (nameNode && nameNode->is_string()) checkName(*nameNode, givenName, copies);
     if (objects + copies > townMostObjects) {
         report(repeatNode ? repeatNode->source().begin : header,
                "too many objects: a town holds at most " + std::to_string(townMostObjects) +
@@ -775,6 +787,7 @@ void Reader::readObject(const toml::node& entry) {
         const float i = static_cast<float>(copy % count), r = static_cast<float>(copy / count);
         placeObject(object.get(), at.x + i * step.x + r * rowStep.x, at.y + i * step.y + r * rowStep.y,
                     at.z + i * step.z + r * rowStep.z, turn);
+        object->givenName = givenName;
         object->canRide = rideTable != nullptr;
         object->rideHeight = rideHeight;
         if (sight) {
@@ -782,10 +795,47 @@ void Reader::readObject(const toml::node& entry) {
             object->sightViewpoint = sightFrom;
             object->sightTarget = sightTo;
         }
-        made.push_back({std::move(object), number, numberNode ? numberNode->source().begin : header, copy});
+        made.push_back({std::move(object), number, numberNode ? numberNode->source().begin : header, copy,
+                        nameNode ? nameNode->source().begin : header});
         ++objects;
     }
     settings.reportUnknownKeys();
+}
+
+std::string Reader::personsText(const toml::node& node, const std::string& standIn) const {
+    if (!node.is_string() || standIn.find('?') == std::string::npos) return standIn;
+    const toml::source_region& at = node.source();
+    const std::string_view value = text.original(at.begin.line, at.begin.column, at.end.line, at.end.column);
+    toml::parse_result parsed = toml::parse("value = " + std::string(value));
+    if (!parsed) return standIn;
+    const toml::node* read = parsed.table().get("value");
+    return read && read->is_string() ? read->as_string()->get() : standIn;
+}
+
+void Reader::checkName(const toml::node& node, const std::string& name, long copies) {
+    size_t characters = 0;
+    bool control = false, blank = true;
+    for (const char c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) ++characters;
+        control = control || byte < 0x20 || byte == 0x7F;
+        blank = blank && c == ' ';
+    }
+    const std::string quotedName = written(node, quoted(name));
+    if (blank)
+        report(node, "\"name\" must hold at least one letter, digit or sign");
+    else if (control)
+        report(node, "\"name\" must be one line without tabs or control characters, not " + quotedName);
+    else if (characters > townNameMostCharacters)
+        report(node, "\"name\" must be at most " + std::to_string(townNameMostCharacters) + " characters, not " +
+                         std::to_string(characters));
+    else if (copies > 1)
+        report(node, "\"name\" names one object, and this table makes " + std::to_string(copies) + " copies");
+    else if (const auto given = names.find(name); given != names.end())
+        report(node, "name " + quotedName + " is used already, by the object at line " +
+                         std::to_string(given->second));
+    else
+        names[name] = node.source().begin.line;
 }
 
 // Counts an object and everything under it.
@@ -852,6 +902,22 @@ void Reader::number(Town& town) {
         take(first, size, made[i].numberAt.line);
         numbers[i] = first;
         if (first == lowest) lowest = first + size;
+    }
+    if (!problems.empty()) return;
+    // A name that is another object's line in the lists would make two
+    // lines alike.
+    std::map<std::string, unsigned> lines;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const Kind* kind = made[i].object->kind;
+        if (made[i].object->givenName.empty())
+            lines[std::string(kind && kind->label ? kind->label : "NoName") + "-" + std::to_string(numbers[i])] =
+                made[i].numberAt.line;
+    }
+    for (const Made& each : made) {
+        const auto line = lines.find(each.object->givenName);
+        if (line != lines.end())
+            report(each.nameAt, "name " + quoted(line->first) + " is the list line of the object at line " +
+                                    std::to_string(line->second));
     }
     if (!problems.empty()) return;
     for (size_t i = 0; i < made.size(); ++i) {

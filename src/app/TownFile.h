@@ -56,6 +56,9 @@ const int townMostObjects = 2000;
 const long townMostVerticesPerFrame = 6000000;
 // Object numbers run from 1 to this.
 const int townHighestNumber = 100000;
+// A name the file gives an object ("Main street car") holds at most this
+// many characters.
+const size_t townNameMostCharacters = 80;
 // At most this many problems are listed; the rest are counted.
 const int townProblemsListed = 20;
 // How deep keys, table headers, lists and inline tables may nest (each part

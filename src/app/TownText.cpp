@@ -67,6 +67,15 @@ size_t TownText::byteOf(size_t character) const {
     return byte;
 }
 
+std::string_view TownText::original(unsigned line, unsigned column, unsigned endLine, unsigned endColumn) const {
+    const size_t from = characterOf(line, column);
+    if (from == std::string::npos) return {};
+    size_t to = characterOf(endLine, endColumn);
+    if (to == std::string::npos || to < from) to = from;
+    const size_t start = byteOf(from);
+    return text.substr(start, byteOf(to) - start);
+}
+
 std::string TownText::written(unsigned line, unsigned column, unsigned endLine, unsigned endColumn) const {
     const size_t from = characterOf(line, column);
     if (from == std::string::npos) return "";

@@ -32,6 +32,8 @@ public:
     // close a string, when one was cut), control characters escaped. Empty
     // when the place is not in the text.
     std::string written(unsigned line, unsigned column, unsigned endLine, unsigned endColumn) const;
+    // The same, whole and as it is: every byte the person wrote there.
+    std::string_view original(unsigned line, unsigned column, unsigned endLine, unsigned endColumn) const;
     // The character (as UTF-8) at a line and column; "?" when there is none.
     std::string characterAt(unsigned line, unsigned column) const;
 

@@ -26,6 +26,9 @@ class PlexObject {
 public:
     bool canRide = false;
     std::string name;
+    // The name its town file gives it ("Main street car"), which the lists
+    // show in place of its kind's label and number; empty for none.
+    std::string givenName;
     float rideHeight = 0.0f;
     std::vector<std::unique_ptr<Behavior>> behaviors;
     Mat4 transform;

@@ -193,6 +193,7 @@ const Kind* findKind(std::string_view name) {
 }
 
 std::string listLabel(const PlexObject& object) {
+    if (!object.givenName.empty()) return object.givenName;
     const std::string::size_type dash = object.name.rfind('-');
     if (!object.kind || !object.kind->label || dash == std::string::npos) return object.name;
     return object.kind->label + object.name.substr(dash);

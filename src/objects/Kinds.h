@@ -35,6 +35,7 @@ const std::vector<Kind>& allKinds();
 // Null for a name no kind has.
 const Kind* findKind(std::string_view name);
 
-// The panel's line for an object: its kind's label and the number its name
-// ends with ("saucer-28", "car-32"); any other object by its name.
+// The panel's line for an object: the name its town file gives it, else its
+// kind's label and the number its name ends with ("saucer-28", "car-32");
+// any other object by its name.
 std::string listLabel(const PlexObject& object);

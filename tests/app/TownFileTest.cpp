@@ -62,7 +62,7 @@ std::string dotted(int parts) {
 // every kind.
 const std::string bush = "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\n";
 const std::string car = "[[object]]\nkind = \"car\"\n";
-const std::string bushKeys = " (known: kind, number, at, turn, ride, sight, repeat, pictures)";
+const std::string bushKeys = " (known: kind, number, name, at, turn, ride, sight, repeat, pictures)";
 std::string allKindNames() {
     std::string names;
     for (const Kind& kind : allKinds()) names += (names.empty() ? "" : ", ") + std::string(kind.name);
@@ -173,6 +173,22 @@ TEST(TownFile, EveryProblemNamesItsPlace) {
          "town.toml:2:11: not a text file: it holds a zero byte"},
         {"not text: not UTF-8", "[[object]]\nkind = \"bu\xffsh\"\n",
          "town.toml:2:11: not a text file: it holds bytes that are not UTF-8"},
+        {"a name that is no string", car + "at = [0, 0, 0]\nname = 3\n",
+         "town.toml:4:8: \"name\" must be a string, not a whole number"},
+        {"a name of spaces", car + "at = [0, 0, 0]\nname = \"  \"\n",
+         "town.toml:4:8: \"name\" must hold at least one letter, digit or sign"},
+        {"a name of two lines", car + "at = [0, 0, 0]\nname = \"two\\nlines\"\n",
+         "town.toml:4:8: \"name\" must be one line without tabs or control characters, not \"two\\nlines\""},
+        {"a name too long", car + "at = [0, 0, 0]\nname = \"" + repeated("\xC3\xA9", 81) + "\"\n",
+         "town.toml:4:8: \"name\" must be at most 80 characters, not 81"},
+        {"a name for copies", car + "at = [0, 0, 0]\nname = \"row\"\nrepeat = { count = 2 }\n",
+         "town.toml:4:8: \"name\" names one object, and this table makes 2 copies"},
+        {"a name given twice", car + "at = [0, 0, 0]\nname = \"Main street car\"\n" + car +
+                                   "at = [0, 0, 0]\nname = \"Main street car\"\n",
+         "town.toml:8:8: name \"Main street car\" is used already, by the object at line 4"},
+        {"a name that is another's list line", car + "at = [0, 0, 0]\nnumber = 7\n" + car +
+                                                   "at = [0, 0, 0]\nname = \"car-7\"\n",
+         "town.toml:8:8: name \"car-7\" is the list line of the object at line 4"},
         {"too large", std::string(static_cast<size_t>(townFileMostBytes) + 1, '#'),
          "town.toml:1:1: too large: a town file holds at most 1048576 bytes, this one 1048577"},
     };
@@ -185,8 +201,8 @@ TEST(TownFile, ProblemsAreListedInTheFilesOrder) {
                              "[[object]]\nkind = \"car\"\nat = [0, 0, 0]\ncolour = 1\n";
     EXPECT_EQ(problemsOf(text), "town.toml:4:17: \"rate\" must be from -1 to 1, not 2\n"
                                 "town.toml:5:8: \"turn\" must be from -360 to 360, not 400\n"
-                                "town.toml:9:1: unknown key \"colour\" in a car (known: kind, number, at, turn, ride, sight, "
-                                "repeat, pictures, spin, drive)\n");
+                                "town.toml:9:1: unknown key \"colour\" in a car (known: kind, number, name, at, turn, ride, "
+                                "sight, repeat, pictures, spin, drive)\n");
 }
 
 TEST(TownFile, AFileThatCannotBeReadSaysWhy) {
@@ -217,6 +233,18 @@ TEST(TownFile, NumbersNameTheObjectsAndNeverShiftForANewOne) {
     EXPECT_EQ(town.objects[2]->children[2]->name, "NoName-7");
     EXPECT_EQ(town.nextNumber, 41);
     EXPECT_EQ(listLabel(*town.objects[4]), "car-40");
+}
+
+// A name from the file is the line the lists show; the object keeps its
+// number, and so its name among the objects.
+TEST(TownFile, ANameIsTheObjectsListLine) {
+    Town town = townOf(car + "at = [0, 5, 0]\nnumber = 31\nname = \"Main street car\"\n" + car +
+                       "at = [0, 5, 0]\nnumber = 32\nname = \"@home \xE2\x98\x95\"\n" + car + "at = [0, 5, 0]\n");
+    ASSERT_EQ(town.objects.size(), 3u);
+    EXPECT_EQ(listLabel(*town.objects[0]), "Main street car");
+    EXPECT_EQ(town.objects[0]->name, "NoName-31");
+    EXPECT_EQ(listLabel(*town.objects[1]), "@home \xE2\x98\x95");
+    EXPECT_EQ(listLabel(*town.objects[2]), "car-1");
 }
 
 // A repeat makes copies along a row and down rows, each a whole object of

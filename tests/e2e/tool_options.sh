@@ -85,4 +85,18 @@ for pair in follow.PNG:ride.png ride.png:sight.png follow.PNG:sight.png; do
   differ=$(compare -metric AE -fuzz 8% "$work/${pair%%:*}" "$work/${pair##*:}" null: 2>&1 || true)
   [ "$differ" -gt 100000 ] || fail "${pair%%:*} and ${pair##*:} differ in only $differ pixels"
 done
+
+# A name the town file gives is the line the tools take: riding the named
+# car is riding car-31, and its number is no line any more.
+sed 's/^number = 31$/number = 31\nname = "Main street car"/' town.toml > "$work/named.toml"
+./plexton-snapshot --town "$work/named.toml" --out "$work/named.png" --ride "Main street car" --time 500 \
+  > "$work/log" 2>&1 || fail "--ride \"Main street car\": $(tail -n 2 "$work/log")"
+./plexton-snapshot --out "$work/numbered.png" --ride car-31 --time 500 > "$work/log" 2>&1 ||
+  fail "--ride car-31: $(tail -n 2 "$work/log")"
+differ=$(compare -metric AE "$work/named.png" "$work/numbered.png" null: 2>&1 || true)
+[ "$differ" = 0 ] || fail "riding the named car is not riding car-31 ($differ pixels differ)"
+status=0
+./plexton-snapshot --town "$work/named.toml" --out "$work/gone.png" --ride car-31 > "$work/log" 2>&1 || status=$?
+[ "$status" -eq 2 ] && grep -qF '(Map-35, saucer-28, Main street car, car-32)' "$work/log" ||
+  fail "--ride car-31 on the named town: status $status, $(cat "$work/log")"
 echo "PASS"
