@@ -28,7 +28,7 @@ bool EditHistory::show(std::string text) {
     return true;
 }
 
-bool EditHistory::make(Edit edit, const char* doing, bool addsObjects, std::string& problem, bool isMove,
+bool EditHistory::make(Edit edit, const char* doing, bool checked, std::string& problem, bool isMove,
                        const std::vector<int>& tables) {
     problem.clear();
     if (!edit.made()) {
@@ -38,7 +38,7 @@ bool EditHistory::make(Edit edit, const char* doing, bool addsObjects, std::stri
     change = WorldChange();
     const std::string& before = current.text();
     if (edit.text == before) return true;
-    if (addsObjects && townCheck) {
+    if (checked && townCheck) {
         std::string problems;
         if (!townCheck(edit.text, problems)) {
             problem = std::string("cannot ") + doing + ": " + firstLine(problems);
@@ -114,7 +114,7 @@ bool EditHistory::duplicate(const std::vector<int>& tables, std::string& problem
 }
 
 bool EditHistory::rename(int table, std::string_view name, std::string& problem) {
-    return make(renameTable(current, table, name), "rename", false, problem);
+    return make(renameTable(current, table, name), "rename", true, problem);
 }
 
 bool EditHistory::undo() {

@@ -20,16 +20,17 @@ const size_t historyMostSteps = 200;
 // Reads a whole town text as the town file's reader does: false with its
 // problems when the text would not make a town (too many objects, too many
 // particles, ...).
-using TownCheck = std::function<bool(std::string_view text, std::string& problems)>;
+using TownTextCheck = std::function<bool(std::string_view text, std::string& problems)>;
 
 class EditHistory {
 public:
     // Starts again from the text as the file holds it: no steps, nothing to
     // save. False with the problem when the text is not a list of tables.
     bool open(std::string text, std::string& problem);
-    // Edits that add objects are read through it first and refused when it
-    // fails; without it only the document's own checks hold.
-    void checkTownsWith(TownCheck check) { townCheck = std::move(check); }
+    // Edits that add or name objects are read through it first and refused
+    // when it fails (the reader holds the town's limits and its rules for
+    // names); without it only the document's own checks hold.
+    void checkTownsWith(TownTextCheck check) { townCheck = std::move(check); }
 
     const TownDocument& document() const { return current; }
     const std::string& text() const { return current.text(); }
@@ -79,9 +80,9 @@ private:
     std::string savedText;
     std::deque<Step> done, undone;
     WorldChange change;
-    TownCheck townCheck;
+    TownTextCheck townCheck;
 
-    bool make(Edit edit, const char* refusedAs, bool addsObjects, std::string& problem, bool isMove = false,
+    bool make(Edit edit, const char* refusedAs, bool checked, std::string& problem, bool isMove = false,
               const std::vector<int>& tables = {});
     // Puts the text in place of the document's; false when it does not read.
     bool show(std::string text);
