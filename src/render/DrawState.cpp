@@ -109,8 +109,8 @@ void compareFloats(std::string& change, const char* name, const float* found, co
 void applyDrawState(const DrawState& state) {
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    glDepthFunc(state.marksStencil ? GL_LEQUAL : GL_LESS);
+    glDepthMask(state.marksStencil ? GL_FALSE : GL_TRUE);
     setEnabled(GL_LIGHTING, state.lighting);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_NORMALIZE);
@@ -122,7 +122,7 @@ void applyDrawState(const DrawState& state) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
-    glDisable(GL_STENCIL_TEST);
+    setEnabled(GL_STENCIL_TEST, state.marksStencil);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);

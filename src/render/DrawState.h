@@ -18,6 +18,10 @@ struct DrawState {
     // The program the object draws with: 0 for the fixed pipeline, or the
     // view's time-shift program.
     unsigned int program = 0;
+    // The highlight's marks: depth tested against the frame's (GL_LEQUAL)
+    // but not written, and the stencil test on, so only what shows of the
+    // object passes, into the stencil as the highlight sets it.
+    bool marksStencil = false;
 };
 
 // Sets the whole of the state before a draw: the enables, depth and polygon

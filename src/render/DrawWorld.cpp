@@ -182,6 +182,12 @@ void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext
                    sunDepthPassState(), "the sun's depth pass", false});
 }
 
+void drawObjectsAgain(const std::vector<PlexObject*>& list, DrawContext& context, const DrawState& state,
+                      const char* passName) {
+    traverseWorld(list, context, {&PlexObject::render, nullptr, &PlexObject::drawnOnce, state, passName, false});
+    traverseWorld(list, context, {&PlexObject::renderAfter, nullptr, &PlexObject::drawnAfterOnce, state, passName, false});
+}
+
 void placeWorldLights(const std::vector<PlexObject*>& list, const Mat4& viewing) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();

@@ -11,6 +11,7 @@
 
 class PlexObject;
 struct DrawContext;
+struct DrawState;
 
 // The opaque pass, every object's render; objects with a known reach wholly
 // out of sight are skipped (their children are still visited).
@@ -23,6 +24,13 @@ void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context
 // away, and without the view's program (defaultProgram 0). Skips alike, by
 // the sun's view.
 void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext& context);
+// Both passes again, render then renderAfter, over the objects and their
+// children alone, under the modelview found (the viewing matrix), nothing
+// left out: each draw finds the state given, with its own program. For
+// drawing chosen objects once more, to pick or to highlight them; the
+// state check names the pass passName.
+void drawObjectsAgain(const std::vector<PlexObject*>& list, DrawContext& context, const DrawState& state,
+                      const char* passName);
 // Every object's placeLights, drawn or not, before any pass of the frame:
 // viewing is the frame's viewing matrix. Leaves the modelview matrix as it
 // found it.
