@@ -39,6 +39,7 @@ void TownRead::takeLater(TownRead&& later) {
     if (later.hasTown) {
         hasTown = true;
         town = std::move(later.town);
+        text = std::move(later.text);
     }
     if (later.problemsChanged) {
         problemsChanged = true;
@@ -231,6 +232,7 @@ bool TownFileWatch::step(double now, TownRead& read) {
     case TownCheck::newTown:
         read.hasTown = true;
         read.town = std::move(fresh);
+        read.text = known.text;
         read.problemsChanged = true;
         return true;
     case TownCheck::problemsFound:
@@ -245,6 +247,11 @@ bool TownFileWatch::step(double now, TownRead& read) {
     }
 }
 
+void TownFileWatch::fileNowHolds(std::string text) {
+    known.text = std::move(text);
+    known.problems.clear();
+}
+
 // -- The thread ---------------------------------------------------------------
 
 // All the window's thread and the watch's share. Each holds it; the last
@@ -254,6 +261,9 @@ struct TownWatcher::Mailbox {
     std::condition_variable endedChanged;
     TownRead pending;
     bool news = false;
+    // What the window wrote to the file, for the watch to know.
+    std::string written;
+    bool hasWritten = false;
     bool stopping = false;
     bool waiting = false;  // in poll, nowhere near the file
     bool ended = false;
@@ -318,6 +328,10 @@ void TownWatcher::watchOnItsOwn(std::shared_ptr<Mailbox> mailbox, std::unique_pt
             mailbox->waiting = false;
             if (mailbox->stopping) return;
             mailbox->busySince = watcherSeconds();
+            if (mailbox->hasWritten) {
+                watch.fileNowHolds(std::move(mailbox->written));
+                mailbox->hasWritten = false;
+            }
         }
         TownRead read;
         if (!watch.step(watcherSeconds(), read)) continue;
@@ -334,6 +348,12 @@ bool TownWatcher::take(TownRead& read) {
     mailbox->pending = TownRead();
     mailbox->news = false;
     return true;
+}
+
+void TownWatcher::fileNowHolds(std::string text) {
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    mailbox->written = std::move(text);
+    mailbox->hasWritten = true;
 }
 
 double TownWatcher::busyFor() const {

@@ -29,6 +29,8 @@ struct TownRead {
     // random numbers are still to be drawn (takeFirstRandomNumbers).
     bool hasTown = false;
     Town town;
+    // The text it was read from.
+    std::string text;
     // The problems to show from now on, "" for none.
     bool problemsChanged = false;
     std::string problems;
@@ -67,6 +69,9 @@ public:
     // True, with read filled, when the window has something new to show.
     // now is in seconds on any steady clock.
     bool step(double now, TownRead& read);
+    // The window wrote this text to the file itself: reading it back is no
+    // news.
+    void fileNowHolds(std::string text);
 
     TownFileWatch(const TownFileWatch&) = delete;
     TownFileWatch& operator=(const TownFileWatch&) = delete;
@@ -105,6 +110,10 @@ public:
 
     // Takes everything read since the last call; false when nothing was.
     bool take(TownRead& read);
+    // The window has just written this text to the file (a save): from the
+    // next look on the watch knows it, so the save is not read back as a
+    // new town.
+    void fileNowHolds(std::string text);
     // Seconds the thread has been at the file (stat, open, read, build)
     // without a break; 0 while it waits.
     double busyFor() const;

@@ -61,6 +61,8 @@ public:
     bool modified() const { return current.text() != savedText; }
     // The file now holds the text.
     void markSaved() { savedText = current.text(); }
+    // The text of the file as last read or saved.
+    const std::string& saved() const { return savedText; }
 
 private:
     // One step: the bytes at offset that were before and are after it.
