@@ -1,6 +1,8 @@
 #include "app/ControlPanel.h"
 
+#include "app/BuildMode.h"
 #include "app/PanelLayout.h"
+#include "app/SelectionBox.h"
 #include "app/StatsOverlay.h"
 #include "app/TownViewWidget.h"
 #include "app/ViewFraming.h"
@@ -43,7 +45,15 @@ void sightsListChanged(Fl_Widget* widget, void*) {
 // handleProgramKey), it never quits.
 void windowCallback(Fl_Widget* window, void*) {
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-    window->hide();
+    quitProgram(*static_cast<ControlPanel*>(window->user_data()));
+}
+
+void buildPressed(Fl_Widget* widget, void*) {
+    ControlPanel* panel = panelOf(widget);
+    if (panel->build)
+        panel->build->setActive(panel->buildButton->value() != 0);
+    else
+        panel->buildButton->value(0);
 }
 
 void flyPressed(Fl_Widget* widget, void*) {
@@ -72,6 +82,8 @@ public:
             {panel->followButton, layout.followButton},
             {flyButton, layout.flyButton},
             {panel->sightsList, layout.sightsList},
+            {panel->buildButton, layout.buildButton},
+            {panel->selectionBox, layout.selectionBox},
             {panel->timeOfDaySlider, layout.timeOfDaySlider},
             {panel->fovSlider, layout.fovSlider},
             {panel->frameRateOutput, layout.frameRateOutput},
@@ -189,6 +201,12 @@ ControlPanel::ControlPanel() {
     fly->callback(flyPressed);
     side->flyButton = fly;
 
+    buildButton = toggleButton(place.buildButton, "Build", 0);
+    buildButton->labelsize(12);
+    buildButton->callback(buildPressed);
+    selectionBox = new SelectionBox(place.selectionBox.x, place.selectionBox.y, place.selectionBox.w,
+                                    place.selectionBox.h);
+
     side->resizable(viewList);
     side->end();
     window->resizable(view);
@@ -281,12 +299,14 @@ void toggleFullScreen(ControlPanel& panel) {
 }
 
 void quitProgram(ControlPanel& panel) {
+    if (panel.build && !panel.build->mayQuit()) return;
     // The event loop ends once no window is left.
     panel.window->hide();
     while (Fl_Window* window = Fl::first_window()) window->hide();
 }
 
 bool handleProgramKey(ControlPanel& panel, int key) {
+    if (panel.build && panel.build->handleKey(key)) return true;
     switch (key) {
     case FL_F + 1:
         panel.notes->toggleKeys();

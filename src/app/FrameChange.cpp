@@ -22,7 +22,7 @@ int countingDispatch(int event, Fl_Window* window) {
 
 bool sameFrame(const FrameKey& a, const FrameKey& b) {
     return a.camera == b.camera && std::memcmp(a.viewing.m, b.viewing.m, sizeof a.viewing.m) == 0 &&
-           a.headlamp == b.headlamp && a.simulatedTime == b.simulatedTime && a.events == b.events &&
+           a.headlamp == b.headlamp && a.simulatedTime == b.simulatedTime && a.events == b.events && a.build == b.build &&
            a.width == b.width && a.height == b.height;
 }
 

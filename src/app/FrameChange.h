@@ -19,6 +19,8 @@ struct FrameKey {
     uint32_t simulatedTime = 0;
     // Events the program's windows had been handed by then.
     unsigned long events = 0;
+    // Build mode's changes: edits, the selection and what is highlighted.
+    unsigned long build = 0;
     int width = 0, height = 0;
 };
 

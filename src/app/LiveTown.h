@@ -35,7 +35,9 @@ struct LiveTown {
     // The file when it was last read, and at the previous look.
     FileStamp lastRead, lastSeen;
     // While the town file is watched (TownWatcher.h), the watcher keeps its
-    // own text, problems and stamps; these stay as they were at the start.
+    // own text, problems and stamps; these stay as they were at the start,
+    // but for the text (and the path and stamps of a save to a copy), which
+    // the window keeps as the file was last read or saved.
 };
 
 // Where the shipped town is: "town.toml" in the first of the data

@@ -5,14 +5,24 @@
 namespace {
 
 // Heights down the column, from the top: the "view" list, its label, the
-// Follow and Fly buttons, a gap, the "sights" list, its label and a gap,
-// then the foot, the controls below the lists.
+// Follow and Fly buttons, a gap, the "sights" list, its label, the Build
+// button and the box of what is selected, a gap, then the foot, the
+// controls below the lists.
 const int listLabelRoom = 20;
 const int buttonHeight = 25;
 const int buttonsToSights = 10;
-const int sightsToFoot = 40;
+const int sightsLabelRoom = 18;
+const int buildButtonHeight = 22;
+const int selectionBoxHeight = 56;
+const int buildToFoot = 8;
+const int buildHeight = sightsLabelRoom + buildButtonHeight + 2 + selectionBoxHeight + buildToFoot;
+// The room the build section takes beyond the gap the foot always had
+// below the "sights" label: the "sights" list gives it up, down to three
+// lines and a half, so the "view" list keeps the height it always had.
+const int buildRoom = buildHeight - 40;
+const int sightsFloor = 70;
 const int footHeight = 175;
-const int fixedHeight = listLabelRoom + buttonHeight + buttonsToSights + sightsToFoot + footHeight;
+const int fixedHeight = listLabelRoom + buttonHeight + buttonsToSights + buildHeight + footHeight;
 
 // The narrowest view worth flying in.
 const int minimumViewWidth = 320;
@@ -36,7 +46,8 @@ ColumnLayout columnLayout(int x, int y, int height) {
     // lists give up their lines before any control is covered.
     const int footTop = y + height - footHeight;
     const int listsRoom = std::max(0, footTop - y - (fixedHeight - footHeight));
-    const int viewHeight = (listsRoom + 1) / 2;
+    const int viewHeight =
+        std::max((listsRoom + 1) / 2, std::min((listsRoom + buildRoom + 1) / 2, listsRoom - sightsFloor));
     const int sightsHeight = listsRoom - viewHeight;
 
     ColumnLayout layout;
@@ -45,6 +56,9 @@ ColumnLayout columnLayout(int x, int y, int height) {
     layout.followButton = at(x, buttonsY, 70, buttonHeight);
     layout.flyButton = at(x + 80, buttonsY, 70, buttonHeight);
     layout.sightsList = at(x, buttonsY + buttonHeight + buttonsToSights, columnWidth, sightsHeight);
+    const int buildY = layout.sightsList.y + sightsHeight + sightsLabelRoom;
+    layout.buildButton = at(x, buildY, 70, buildButtonHeight);
+    layout.selectionBox = at(x, buildY + buildButtonHeight + 2, columnWidth, selectionBoxHeight);
 
     // The field-of-view slider is wide enough for its largest value, "180",
     // in its box above the slot.

@@ -11,6 +11,8 @@ struct PanelRect {
 
 struct ColumnLayout {
     PanelRect viewList, followButton, flyButton, sightsList;
+    // Below the "sights" list: the build mode's toggle and what is selected.
+    PanelRect buildButton, selectionBox;
     PanelRect timeOfDaySlider, fovSlider, frameRateOutput, speedupSlider;
     PanelRect backfaceCullButton, texturedGroundButton;
 };
@@ -21,7 +23,9 @@ const int columnX = 770, columnY = 5, columnWidth = 155, columnHeight = 600;
 const int defaultWindowWidth = 931, defaultWindowHeight = 616;
 
 // The column's controls for a column at (x, y) of this height. The lists
-// share what the other controls leave, the "view" list taking the odd pixel.
+// share what the other controls leave, the "view" list taking the odd
+// pixel and, while the "sights" list keeps three lines and a half, the
+// room the build section took from them.
 ColumnLayout columnLayout(int x, int y, int height);
 // The least column height that gives each list minimumListHeight.
 int minimumColumnHeight(int minimumListHeight);

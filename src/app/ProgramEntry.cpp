@@ -1,5 +1,6 @@
 #include "app/ProgramEntry.h"
 
+#include "app/BuildMode.h"
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
 #include "app/TownViewWidget.h"
@@ -48,11 +49,12 @@ Program startProgram(std::unique_ptr<LiveTown> town, int samples, bool chooseSam
     viewChoosesSamples = chooseSamples;
     program.panel = new ControlPanel();
     program.panel->view->defaultCamera = program.flyCamera;
+    program.panel->build = new BuildMode(program);
     // The map starts over whatever town it shows.
     mapTakesTheTown(*program.map, *program.panel->view);
-    // Until build mode has a switch of its own, it can be asked for at start.
+    // Build mode can be asked for at start, as the checks of its cameras do.
     const char* build = std::getenv("PLEXTON_BUILD_MODE");
-    program.panel->view->buildMode = build && std::string(build) == "1";
+    if (build && std::string(build) == "1") program.panel->build->setActive(true);
     return program;
 }
 

@@ -1,5 +1,6 @@
 #include "app/TownReload.h"
 
+#include "app/BuildMode.h"
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
@@ -127,11 +128,13 @@ void watchTownFile(Program& program) {
     // Said on standard error as the town was read.
     notePictureProblems(program.town->town);
     showNotes(program);
+    if (program.panel->build) program.panel->build->watchedBy(&program);
     Fl::add_timeout(lookPeriod, lookAgain, &program);
 }
 
 bool stopWatchingTownFile(Program& program, double waitSeconds) {
     Fl::remove_timeout(lookAgain, &program);
+    if (program.panel->build) program.panel->build->watchedBy(nullptr);
     bool stopped = true;
     if (program.pictureWatcher) {
         stopped = program.pictureWatcher->stop(waitSeconds);
@@ -213,15 +216,25 @@ bool lookAtTownFile(Program& program) {
         notes.hideReading();
     TownRead read;
     if (!program.watcher->take(read)) return false;
-    if (read.hasTown) {
-        const size_t objects = read.town.objects.size();
-        showTown(program, std::move(read.town));
-        std::printf("Read the town again from %s: %zu objects\n", live.path.c_str(), objects);
-    }
     if (read.problemsChanged) {
         live.problems = read.problems;
         if (!read.problems.empty()) std::fputs(read.problems.c_str(), stderr);
         showNotes(program);
+    }
+    if (read.hasTown) {
+        // While building: the window's own save is nothing new, and a change
+        // made outside waits while edits are unsaved.
+        BuildMode* build = program.panel->build;
+        const FileRead what = build ? build->whatToDoWithRead(read.text) : FileRead::show;
+        if (what == FileRead::show) {
+            const size_t objects = read.town.objects.size();
+            showTown(program, std::move(read.town));
+            live.text = read.text;
+            if (build) build->opened(read.text);
+            std::printf("Read the town again from %s: %zu objects\n", live.path.c_str(), objects);
+        } else if (what == FileRead::hold) {
+            build->hold(std::move(read.town), std::move(read.text));
+        }
     }
     return true;
 }
@@ -299,8 +312,10 @@ void showTown(Program& program, Town fresh) {
     }
     // The map goes over the new town when its edges moved.
     mapTakesTheTown(*program.map, view);
-    // Pointers of the town gone are compared no more.
+    // Pointers of the town gone are compared no more, nor highlighted.
     view.idleCamera = nullptr;
+    view.selection.clear();
+    view.hoveredObjects.clear();
     view.redraw();
     markTexturesUnused();
     texturesToRelease = true;

@@ -1,5 +1,6 @@
 #include "app/TownViewWidget.h"
 
+#include "app/BuildMode.h"
 #include "app/ControlPanel.h"
 #include "app/KeyboardFocus.h"
 #include "app/Screenshot.h"
@@ -11,6 +12,7 @@
 #include "core/StartupTimes.h"
 #include "objects/HeightMap.h"
 #include "render/DrawWorld.h"
+#include "render/Highlight.h"
 #include "render/Sky.h"
 #include "render/GLCapability.h"
 #include "render/GL.h"
@@ -64,6 +66,11 @@ void showScreenshotNote(void* data) {
 
 // The damage bit the view uses for its own redraw requests.
 const uchar redrawDamage = 1;
+
+// At 180 degrees the projection squeezes the whole world onto one point
+// and the picture is one flat colour; the slider's widest setting draws
+// one degree short of that, so it still shows the town.
+const float widestFieldOfView = 179.0f;
 
 void setLight(GLenum light, GLenum name, float a, float b, float c, float d) {
     const float value[4] = {a, b, c, d};
@@ -171,8 +178,13 @@ bool TownViewWidget::holdsKeyboard() {
 }
 
 void TownViewWidget::advanceClock() {
+    BuildMode* build = panel ? panel->build : nullptr;
+    // In build mode Ctrl and a letter make a command, not a flight.
+    const bool commandHeld = build && build->active() && (isKeyDown(FL_Control_L) || isKeyDown(FL_Control_R));
     setKeyboardFocused(holdsKeyboard());
     keepBuildCameraNotes(*this);
+    if (commandHeld) setKeyboardFocused(false);
+    if (build) build->step();
     PlexObject* camera = chooseCamera();
     if (camera != idleCamera) {
         // Time spent away from this camera is not its motion.
@@ -207,9 +219,20 @@ FrameKey TownViewWidget::frameKey() {
     }
     key.simulatedTime = clock.simulatedTime;
     key.events = inputEventCount();
+    key.build = panel && panel->build ? panel->build->version() : 0;
     key.width = pixel_w();
     key.height = pixel_h();
     return key;
+}
+
+ViewSetup TownViewWidget::viewSetup(bool pixels) {
+    ViewSetup shape;
+    identityMatrix(shape.viewing);
+    if (PlexObject* camera = chooseCamera()) camera->cameraMatrix(shape.viewing);
+    shape.fieldOfView = std::min(panel ? static_cast<float>(panel->fovSlider->value()) : 45.0f, widestFieldOfView);
+    shape.width = pixels ? pixel_w() : w();
+    shape.height = pixels ? pixel_h() : h();
+    return shape;
 }
 
 int TownViewWidget::handle(int event) {
@@ -231,7 +254,15 @@ int TownViewWidget::handle(int event) {
     default: {
         // A click in the view gives it the keyboard.
         if (event == FL_PUSH && Fl::focus() != this) take_focus();
-        if (buildMode && handleBuildCameraEvent(*this, event)) return 1;
+        // In build mode the middle button, Alt and the left one, and the
+        // wheel move the camera round what is built; the left button picks
+        // and drags; both follow the pointer.
+        const bool motion = event == FL_ENTER || event == FL_MOVE || event == FL_LEAVE;
+        if (buildMode && !motion && handleBuildCameraEvent(*this, event)) return 1;
+        const int used = panel && panel->build ? panel->build->handleViewEvent(event) : 0;
+        if (buildMode && motion) handleBuildCameraEvent(*this, event);
+        if (used) return used;
+        if (buildMode && motion) return 1;
         // What the camera changes shows in the next paced frame.
         PlexObject* camera = chooseCamera();
         return camera ? camera->handleEvent(event) : 0;
@@ -350,6 +381,11 @@ void TownViewWidget::draw() {
     shadows.darkenShade();
     if (buildMode) drawSnapGrid(eyeOfViewing(viewing));
     drawObjectsAfter(worldObjects, context);
+    if (!selection.empty() || !hoveredObjects.empty()) {
+        const ViewSetup shape = viewSetup(true);
+        drawHighlight(hoveredObjects, hoveredTint, context, shape);
+        drawHighlight(selection, selectedTint, context, shape);
+    }
     multisample.resolve();
     shownFrame = frameKey();
     ++framesDrawn;

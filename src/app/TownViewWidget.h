@@ -11,6 +11,7 @@
 #include "core/Color.h"
 #include "core/SimulationClock.h"
 #include "render/MultisampleTarget.h"
+#include "render/ViewGeometry.h"
 #include "render/ShaderLoader.h"
 #include "render/SunShadows.h"
 
@@ -82,6 +83,9 @@ public:
     // it; empty, F frames the whole town.
     std::vector<PlexObject*> selection;
     BuildCameraState buildCameras;
+    // What build mode highlights over the frame besides the selection:
+    // the objects under the pointer.
+    std::vector<PlexObject*> hoveredObjects;
 
     TownViewWidget(int x, int y, int w, int h, const char* label = nullptr);
     ~TownViewWidget() override;
@@ -103,4 +107,7 @@ public:
     void advanceClock();
     // What a frame drawn now would show.
     FrameKey frameKey();
+    // The frame's view: the camera's viewing matrix, the field of view and
+    // the view's size, in pixels or in the units of the pointer's places.
+    ViewSetup viewSetup(bool pixels);
 };

@@ -208,6 +208,11 @@ void ViewNotes::place() {
         const int w = std::min(width - 20, lineWidth(reading));
         readingWindow->putAt(left + width - 10 - w, top + 10 + 34, w, 26);
     }
+    // On the hint's line, at the other end.
+    if (buildingWindow) {
+        const int w = std::min(width - 20, lineWidth(building));
+        buildingWindow->resize(left + width - 10 - w, top + height - 10 - 26, w, 26);
+    }
 }
 
 void ViewNotes::toggleKeys() {
@@ -285,3 +290,19 @@ void ViewNotes::hideReading() {
 }
 
 bool ViewNotes::readingShown() const { return readingWindow && readingWindow->visible(); }
+
+void ViewNotes::showBuilding(bool shown) {
+    if (!buildingWindow) {
+        if (!shown) return;
+        buildingWindow = make(false);
+        buildingWindow->line = &building;
+    }
+    if (!shown) {
+        buildingWindow->hide();
+        return;
+    }
+    place();
+    buildingWindow->show();
+}
+
+bool ViewNotes::buildingShown() const { return buildingWindow && buildingWindow->visible(); }

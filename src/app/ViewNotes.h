@@ -64,6 +64,9 @@ public:
     void showReading();
     void hideReading();
     bool readingShown() const;
+    // "Build mode" in the view's lower right corner while it is on.
+    void showBuilding(bool shown);
+    bool buildingShown() const;
     // Keeps the notes on the view after it moved or changed size.
     void place();
 
@@ -75,9 +78,11 @@ private:
     NoteWindow* noticeWindow = nullptr;
     NoteWindow* problemWindow = nullptr;
     NoteWindow* readingWindow = nullptr;
+    NoteWindow* buildingWindow = nullptr;
     std::string hint, notice, problem;
     KeysTableLayout keysLayout;
     const std::string reading = "reading \u2026";
+    const std::string building = "Build mode";
 
     NoteWindow* make(bool table);
 };

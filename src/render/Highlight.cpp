@@ -26,7 +26,7 @@ void widen(ViewBox& box, const ViewBox& more, bool& any) {
 // The part of the view the object and its children may cover: the whole
 // view when some part of the tree has no reach. False when none of it is
 // in view.
-bool treeViewBox(const PlexObject& object, const Mat4& placement, const ViewShape& view, ViewBox& box, bool& any) {
+bool treeViewBox(const PlexObject& object, const Mat4& placement, const ViewSetup& view, ViewBox& box, bool& any) {
     Mat4 world;
     multiplyMatrix(object.transform, placement, world);
     Vec3 centre;
@@ -81,7 +81,7 @@ void drawTint(const HighlightTint& tint) {
 } // namespace
 
 void drawHighlight(const std::vector<PlexObject*>& objects, const HighlightTint& tint, DrawContext& context,
-                   const ViewShape& view) {
+                   const ViewSetup& view) {
     if (objects.empty()) return;
     GLint stencilBits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);

@@ -27,4 +27,4 @@ const HighlightTint hoveredTint{1.0f, 0.93f, 0.6f, 0.3f};
 // says its size in pixels. Leaves the GL state as it found it. Without a
 // stencil buffer nothing is drawn.
 void drawHighlight(const std::vector<PlexObject*>& objects, const HighlightTint& tint, DrawContext& context,
-                   const ViewShape& view);
+                   const ViewSetup& view);

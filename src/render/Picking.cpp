@@ -60,7 +60,7 @@ bool PickTarget::bind() {
 }
 
 PickResult PickTarget::pick(const std::vector<PlexObject*>& candidates, const std::vector<PlexObject*>& ground,
-                            DrawContext& context, const ViewShape& view, float x, float y) {
+                            DrawContext& context, const ViewSetup& view, float x, float y) {
     PickResult result;
     if (!bind()) return result;
     glViewport(0, 0, 1, 1);

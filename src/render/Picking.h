@@ -33,7 +33,7 @@ public:
     // the window's framebuffer bound and the frame's matrices and viewport
     // as the next frame sets them anew.
     PickResult pick(const std::vector<PlexObject*>& candidates, const std::vector<PlexObject*>& ground,
-                    DrawContext& context, const ViewShape& view, float x, float y);
+                    DrawContext& context, const ViewSetup& view, float x, float y);
     // The GL objects belonged to a context that is gone.
     void forget();
     // Deletes them; needs their context current.

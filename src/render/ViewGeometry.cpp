@@ -5,15 +5,15 @@
 
 namespace {
 
-float focal(const ViewShape& view) { return 1.0f / std::tan(degToRad(view.fieldOfView) * 0.5f); }
+float focal(const ViewSetup& view) { return 1.0f / std::tan(degToRad(view.fieldOfView) * 0.5f); }
 
-float aspect(const ViewShape& view) {
+float aspect(const ViewSetup& view) {
     return static_cast<float>(view.width) / static_cast<float>(std::max(1, view.height));
 }
 
 // The view's point on the plane one unit ahead of the eye, in the eye's
 // own frame (looking down its -z).
-Vec3 eyeDirection(const ViewShape& view, float x, float y) {
+Vec3 eyeDirection(const ViewSetup& view, float x, float y) {
     const float ndcX = 2.0f * x / static_cast<float>(std::max(1, view.width)) - 1.0f;
     const float ndcY = 1.0f - 2.0f * y / static_cast<float>(std::max(1, view.height));
     const float f = focal(view);
@@ -38,7 +38,7 @@ float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b
 
 } // namespace
 
-Ray rayThroughView(const ViewShape& view, float x, float y) {
+Ray rayThroughView(const ViewSetup& view, float x, float y) {
     Ray ray;
     ray.origin = eyeOf(view.viewing);
     ray.direction = worldDirection(view.viewing, eyeDirection(view, x, y));
@@ -65,7 +65,7 @@ bool rayMeetsSphere(const Ray& ray, const Vec3& centre, float radius) {
     return squared - along * along <= radius * radius;
 }
 
-Vec3 pointAtDepth(const ViewShape& view, float x, float y, float depth) {
+Vec3 pointAtDepth(const ViewSetup& view, float x, float y, float depth) {
     const float n = view.nearPlane, f = view.farPlane;
     const float ndcZ = 2.0f * depth - 1.0f;
     const float a = (f + n) / (n - f), b = 2.0f * f * n / (n - f);
@@ -76,7 +76,7 @@ Vec3 pointAtDepth(const ViewShape& view, float x, float y, float depth) {
     return Vec3(eye.x + along.x * ahead, eye.y + along.y * ahead, eye.z + along.z * ahead);
 }
 
-void viewProjection(const ViewShape& view, float p[16]) {
+void viewProjection(const ViewSetup& view, float p[16]) {
     const float f = focal(view), n = view.nearPlane, far = view.farPlane;
     std::fill(p, p + 16, 0.0f);
     p[0] = f / aspect(view);
@@ -86,7 +86,7 @@ void viewProjection(const ViewShape& view, float p[16]) {
     p[14] = 2.0f * far * n / (n - far);
 }
 
-void pickProjection(const ViewShape& view, float x, float y, float p[16]) {
+void pickProjection(const ViewSetup& view, float x, float y, float p[16]) {
     float frame[16];
     viewProjection(view, frame);
     // The unit square around the point, in the frame's clip coordinates,
@@ -115,7 +115,7 @@ void placeSphere(const Mat4& placement, const Vec3& centre, float radius, Vec3& 
     placedRadius = radius * scale;
 }
 
-bool sphereViewBox(const ViewShape& view, const Vec3& centre, float radius, ViewBox& box) {
+bool sphereViewBox(const ViewSetup& view, const Vec3& centre, float radius, ViewBox& box) {
     const float margin = 3.0f;
     Vec3 eye;
     transformPoint(view.viewing, centre.x, centre.y, centre.z, eye.x, eye.y, eye.z);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ControlPanel.h"
+#include "app/SelectionBox.h"
 #include "app/TownViewWidget.h"
 #include "support/TestSupport.h"
 
@@ -60,13 +61,16 @@ TEST(ControlPanel, WidgetsStandWhereTheyBelongWithTheirSettings) {
         {"Follow", 770, 190, 70, 25, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 0, 47, 11, normalSize, false},
         {"frame rate", 875, 520, 50, 25, anyType, 0, 100, 0.1, 0, outputColour, outputSelected, normalSize, false},
         {"speedup", 840, 550, 85, 25, FL_HOR_SLIDER, 0, 3, 0.2, 1, sliderColour, sliderSelected, normalSize, false},
-        {"sights", 770, 225, 155, 165, FL_HOLD_BROWSER, noValue, noValue, noValue, noValue, listColour, listSelected, normalSize, false},
+        {"sights", 770, 225, 155, 99, FL_HOLD_BROWSER, noValue, noValue, noValue, noValue, listColour, listSelected, normalSize, false},
         {"Fly", 850, 190, 70, 25, FL_NORMAL_BUTTON, noValue, noValue, noValue, 0, background, selected, normalSize, false},
+        {"Build", 770, 342, 70, 22, FL_TOGGLE_BUTTON, noValue, noValue, noValue, 0, background, 11, 12, false},
+        {"", 770, 366, 155, 56, anyType, noValue, noValue, noValue, noValue, background, selected, normalSize, false},
     };
     // The widgets the view reads, in the same order; the Fly button is not kept.
     Fl_Widget* const kept[] = {panel.viewList, panel.backfaceCullButton, panel.timeOfDaySlider, panel.fovSlider,
                                panel.texturedGroundButton, panel.followButton, panel.frameRateOutput,
-                               panel.speedupSlider, panel.sightsList, nullptr};
+                               panel.speedupSlider, panel.sightsList, nullptr, panel.buildButton,
+                               panel.selectionBox};
 
     Fl_Double_Window* window = panel.window;
     EXPECT_EQ(window->w(), 931);
@@ -123,7 +127,7 @@ TEST(ControlPanel, WidgetsStandWhereTheyBelongWithTheirSettings) {
             EXPECT_DOUBLE_EQ(valuator->value(), row.value);
         } else if (Fl_Button* button = dynamic_cast<Fl_Button*>(widget)) {
             EXPECT_EQ(button->value(), row.value);
-        } else {
+        } else if (widget != panel.selectionBox) {
             EXPECT_NE(dynamic_cast<Fl_Browser*>(widget), nullptr) << "neither a valuator, a button nor a list";
         }
     }

@@ -136,8 +136,10 @@ TEST_F(PanelLayout, EveryControlWholeAndApartAtEverySize) {
                                            << list->h() << " pixels";
             list->topline(1);
         }
-        // The lists share the height they have.
-        EXPECT_LE(std::abs(panel->viewList->h() - panel->sightsList->h()), 1);
+        // The lists share the height they have, the "sights" list giving
+        // the build section its room while it keeps three lines and a half.
+        EXPECT_GE(panel->viewList->h(), panel->sightsList->h());
+        EXPECT_LE(panel->viewList->h() - panel->sightsList->h(), 67);
     }
     // Back at its first size, after the others, the column is as it was.
     EXPECT_EQ(panel->viewList->h(), 165);

@@ -22,9 +22,10 @@ bool inside(const PanelRect& a, int x, int y, int w, int h) {
 std::vector<PanelRect> rooms(const ColumnLayout& l) {
     auto below = [](PanelRect r, int label) { return PanelRect{r.x, r.y, r.w, r.h + label}; };
     return {below(l.viewList, 18),        l.followButton,    l.flyButton,
-            below(l.sightsList, 18),      below(l.timeOfDaySlider, 15),
-            below(l.fovSlider, 15),       l.frameRateOutput, l.speedupSlider,
-            l.backfaceCullButton,         l.texturedGroundButton};
+            below(l.sightsList, 18),      l.buildButton,     l.selectionBox,
+            below(l.timeOfDaySlider, 15), below(l.fovSlider, 15),
+            l.frameRateOutput,            l.speedupSlider,   l.backfaceCullButton,
+            l.texturedGroundButton};
 }
 
 TEST(PanelLayout, FirstLayoutIsTheWindowsOwn) {
@@ -36,7 +37,9 @@ TEST(PanelLayout, FirstLayoutIsTheWindowsOwn) {
         {"view", l.viewList, {770, 5, 155, 165}},
         {"Follow", l.followButton, {770, 190, 70, 25}},
         {"Fly", l.flyButton, {850, 190, 70, 25}},
-        {"sights", l.sightsList, {770, 225, 155, 165}},
+        {"sights", l.sightsList, {770, 225, 155, 99}},
+        {"Build", l.buildButton, {770, 342, 70, 22}},
+        {"what is selected", l.selectionBox, {770, 366, 155, 56}},
         {"Time of Day", l.timeOfDaySlider, {780, 470, 115, 20}},
         {"FoV", l.fovSlider, {900, 430, 25, 75}},
         {"frame rate", l.frameRateOutput, {875, 520, 50, 25}},
@@ -64,7 +67,14 @@ TEST(PanelLayout, ControlsStayWholeAndApartAtEveryHeight) {
             for (size_t k = i + 1; k < all.size(); ++k)
                 ASSERT_FALSE(overlaps(all[i], all[k])) << "controls " << i << " and " << k << " at height " << height;
         }
-        ASSERT_LE(std::abs(l.viewList.h - l.sightsList.h), 1) << height;
+        // The "view" list no shorter than the "sights" list, and taller by
+        // at most the build section's room, which the "sights" list gives
+        // up only while it keeps three lines and a half.
+        ASSERT_GE(l.viewList.h, l.sightsList.h) << height;
+        ASSERT_LE(l.viewList.h - l.sightsList.h, 67) << height;
+        if (l.viewList.h - l.sightsList.h > 1) {
+            ASSERT_GE(l.sightsList.h, 70) << height;
+        }
         ASSERT_EQ(l.backfaceCullButton.y + l.backfaceCullButton.h, columnY + height) << "the foot leaves the bottom";
         if (height >= least) {
             ASSERT_GE(l.viewList.h, minimumList) << height;
