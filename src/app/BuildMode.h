@@ -91,6 +91,9 @@ public:
     // What the pick finds at a point of the view: its table, 0 for none.
     int tableAt(int x, int y, Vec3* point = nullptr);
     KindsList& kindsList();
+    // Shows the selection and what is under the pointer as they now are:
+    // the highlights, the panel's lines, and a frame to draw.
+    void refresh();
 
 private:
     Program program;
@@ -126,7 +129,6 @@ private:
     std::vector<PlexObject*> candidates, ground;
     PickResult pickAt(int x, int y, bool groundOnly);
 
-    void refresh();
     void showNote(const std::string& text);
     // After a command, undo or redo that changed the text.
     void bringWorldInStep();

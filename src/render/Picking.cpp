@@ -12,7 +12,10 @@ namespace {
 float depthOf(const std::vector<PlexObject*>& trees, DrawContext& context) {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (!trees.empty()) drawObjectsAgain(trees, context, DrawState(), "the pick");
+    // Culled as the frame culls, so what the frame does not show is not picked.
+    DrawState state;
+    state.cullFace = context.backfaceCull != 0;
+    if (!trees.empty()) drawObjectsAgain(trees, context, state, "the pick");
     float depth = 1.0f;
     glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     return depth;
