@@ -154,6 +154,12 @@ std::vector<std::string> BuildMode::selectionLines() const {
     return {label, kind, place, turn + "   " + fileName() + ":" + std::to_string(table->line)};
 }
 
+std::string BuildMode::selectionSummary() const {
+    if (selection.empty()) return "nothing";
+    if (selection.tables().size() > 1) return std::to_string(selection.tables().size()) + " tables";
+    return selectionLines().front();
+}
+
 void BuildMode::refresh() {
     ControlPanel& panel = *program.panel;
     TownViewWidget& view = *panel.view;
@@ -243,7 +249,7 @@ void BuildMode::click(int x, int y, bool shift) {
     }
     move.pressX = x;
     move.pressY = y;
-    if (selection.tables() != before) std::printf("Selected %s\n", selectionLines().front().c_str());
+    if (selection.tables() != before) std::printf("Selected %s\n", selectionSummary().c_str());
     refresh();
 }
 
@@ -294,7 +300,7 @@ int BuildMode::handleViewEvent(int event) {
         if (move.chooseAlone) selection.choose({move.grabbed});
         if (move.takeAway) selection.click(move.grabbed, true);
         move = Move();
-        if (selection.tables() != before) std::printf("Selected %s\n", selectionLines().front().c_str());
+        if (selection.tables() != before) std::printf("Selected %s\n", selectionSummary().c_str());
         refresh();
         return 1;
     }
@@ -468,7 +474,7 @@ void BuildMode::duplicateSelection() {
     const std::vector<int> copies = edits.history().lastChange().added;
     bringWorldInStep();
     selection.choose(copies);
-    std::printf("Selected %s\n", selectionLines().front().c_str());
+    std::printf("Selected %s\n", selectionSummary().c_str());
     refresh();
 }
 
@@ -493,7 +499,9 @@ void BuildMode::redo() {
 }
 
 void BuildMode::addKind(const std::string& kind, const Vec3& place) {
-    const Point at{onGrid(place.x), static_cast<double>(place.y) + liftAboveGround(kind), onGrid(place.z)};
+    // The ground's height as read back from the depth, to a hundredth.
+    const double ground = std::round(static_cast<double>(place.y) * 100.0) / 100.0;
+    const Point at{onGrid(place.x), ground + liftAboveGround(kind), onGrid(place.z)};
     std::string problem;
     if (!edits.history().add(kind, at, problem)) return showNote(problem);
     const std::vector<int> added = edits.history().lastChange().added;
@@ -517,8 +525,9 @@ bool BuildMode::handleKey(int key) {
     const bool ctrl = Fl::event_state(FL_CTRL) != 0, shift = Fl::event_state(FL_SHIFT) != 0,
                alt = Fl::event_state(FL_ALT | FL_META) != 0;
     ControlPanel& panel = *program.panel;
-    if (key == FL_Tab && !ctrl && !alt) {
-        // Over the view; a control the person tabbed to passes it on.
+    if (key == FL_Tab && !ctrl && !alt && !shift) {
+        // Over the view; a control the person tabbed to passes it on, and
+        // Shift+Tab still moves on to the controls.
         Fl_Widget* focus = Fl::focus();
         if (focus && focus != panel.view && focus != panel.window) return false;
         setActive(!on);

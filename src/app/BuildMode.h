@@ -83,8 +83,10 @@ public:
     TownEdits edits;
     Selection selection;
     int hovered = 0; // the table under the pointer, 0 for none
-    // The panel's lines for the selection, and what a change of it prints.
+    // The panel's lines for the selection, and what a change of it prints:
+    // "house-lot-2", "3 tables" or "nothing".
     std::vector<std::string> selectionLines() const;
+    std::string selectionSummary() const;
     // The ground under a point of the view: the terrain where it shows
     // there, else the level ground; false over the sky.
     bool groundUnder(int x, int y, Vec3& ground);

@@ -179,8 +179,10 @@ bool TownViewWidget::holdsKeyboard() {
 
 void TownViewWidget::advanceClock() {
     BuildMode* build = panel ? panel->build : nullptr;
-    // In build mode Ctrl and a letter make a command, not a flight.
-    const bool commandHeld = build && build->active() && (isKeyDown(FL_Control_L) || isKeyDown(FL_Control_R));
+    // In build mode Ctrl or Shift and a letter make a command, not a flight.
+    const bool commandHeld = build && build->active() &&
+                             (isKeyDown(FL_Control_L) || isKeyDown(FL_Control_R) || isKeyDown(FL_Shift_L) ||
+                              isKeyDown(FL_Shift_R));
     setKeyboardFocused(holdsKeyboard());
     keepBuildCameraNotes(*this);
     if (commandHeld) setKeyboardFocused(false);

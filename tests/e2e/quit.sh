@@ -29,11 +29,12 @@ wait_for_end() {
 
 for from in view control; do
   start_plexton "$log" ./plexton --speedup 0
-  # A click in the view gives it the keyboard; Tab moves on to a control.
+  # A click in the view gives it the keyboard; Shift+Tab moves on to a
+  # control (Tab there switches build mode).
   xdotool mousemove --window "$window" 400 300 click 1
   sleep 0.5
   if [ "$from" = control ]; then
-    xdotool key Tab
+    xdotool key shift+Tab
     sleep 0.3
   fi
   # The keys after Escape are handled after it: once F1 shows the table,
