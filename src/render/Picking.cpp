@@ -8,17 +8,11 @@
 
 namespace {
 
-// The depth one tree leaves in the pixel: 1 where it draws nothing.
-float depthOf(const std::vector<PlexObject*>& trees, DrawContext& context) {
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    // Culled as the frame culls, so what the frame does not show is not picked.
+// Culled as the frame culls, so what the frame does not show is not picked.
+DrawState pickState(const DrawContext& context) {
     DrawState state;
     state.cullFace = context.backfaceCull != 0;
-    if (!trees.empty()) drawObjectsAgain(trees, context, state, "the pick");
-    float depth = 1.0f;
-    glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    return depth;
+    return state;
 }
 
 } // namespace
@@ -40,6 +34,7 @@ bool rayMayMeetTree(const PlexObject& object, const Mat4& placement, const Ray& 
 
 bool PickTarget::bind() {
     if (!framebuffer) {
+        // Framebuffers (OpenGL 3.0, or the extension) and occlusion queries (1.5).
         if (!epoxy_has_gl_extension("GL_ARB_framebuffer_object") && epoxy_gl_version() < 30) return false;
         glGenFramebuffers(1, &framebuffer);
         glGenRenderbuffers(1, &colour);
@@ -79,29 +74,64 @@ PickResult PickTarget::pick(const std::vector<PlexObject*>& candidates, const st
     const Ray ray = rayThroughView(view, x, y);
     Mat4 world;
     identityMatrix(world);
-    // What the ground hides is never picked.
-    const float groundDepth = depthOf(ground, context);
-    result.depth = groundDepth;
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        PlexObject* candidate = candidates[i];
-        if (candidate == context.camera || !rayMayMeetTree(*candidate, world, ray)) continue;
-        one.assign(1, candidate);
-        const float depth = depthOf(one, context);
-        ++result.drawn;
-        if (depth < result.depth) {
-            result.depth = depth;
-            result.hit = static_cast<int>(i);
+    drawn.clear();
+    drawnIndex.clear();
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i] != context.camera && rayMayMeetTree(*candidates[i], world, ray)) {
+            drawn.push_back(candidates[i]);
+            drawnIndex.push_back(static_cast<int>(i));
         }
+    result.drawn = static_cast<int>(drawn.size());
+
+    // Everything, the ground first: the nearest depth in the pixel.
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const DrawState nearest = pickState(context);
+    if (!ground.empty()) drawObjectsAgain(ground, context, nearest, "the pick");
+    if (!drawn.empty()) drawObjectsAgain(drawn, context, nearest, "the pick");
+    glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &result.depth);
+
+    // Each again, counting what of it lies at that depth (a little nearer,
+    // as the highlight marks, whichever depth test its own draw sets).
+    if (queries.size() < drawn.size()) {
+        const size_t had = queries.size();
+        queries.resize(drawn.size());
+        glGenQueries(static_cast<GLsizei>(drawn.size() - had), queries.data() + had);
+    }
+    DrawState counting = nearest;
+    counting.marksStencil = true;
+    counting.polygonOffsetFill = true;
+    glPushAttrib(GL_POLYGON_BIT | GL_STENCIL_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+    glPolygonOffset(-1.0f, -2.0f);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (size_t k = 0; k < drawn.size(); ++k) {
+        one.assign(1, drawn[k]);
+        glBeginQuery(GL_SAMPLES_PASSED, queries[k]);
+        drawObjectsAgain(one, context, counting, "the pick");
+        glEndQuery(GL_SAMPLES_PASSED);
+    }
+    glPopAttrib();
+    // The ground nearest: none. Else the first object there, in the town's order.
+    for (size_t k = 0; k < drawn.size() && result.depth < 1.0f; ++k) {
+        GLuint samples = 0;
+        glGetQueryObjectuiv(queries[k], GL_QUERY_RESULT, &samples);
+        if (samples > 0 && result.hit < 0) result.hit = drawnIndex[k];
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return result;
 }
 
-void PickTarget::forget() { framebuffer = colour = depth = 0; }
+void PickTarget::forget() {
+    framebuffer = colour = depth = 0;
+    queries.clear();
+}
 
 void PickTarget::release() {
     if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
     if (colour) glDeleteRenderbuffers(1, &colour);
     if (depth) glDeleteRenderbuffers(1, &depth);
+    if (!queries.empty()) glDeleteQueries(static_cast<GLsizei>(queries.size()), queries.data());
     forget();
 }

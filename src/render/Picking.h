@@ -1,9 +1,12 @@
-// What is under a point of the view: each object the pointer's ray may
-// meet is drawn alone, with its parts, into one pixel (an offscreen target
-// of its own, the pixel under the point stretched over it), and the depth
-// it leaves there is read back. The nearest wins: exact wherever objects'
-// bounds overlap, and through the gaps of a picture's clear texels. Only a
-// pick draws, never a whole frame.
+// What is under a point of the view: the objects the pointer's ray may meet
+// are drawn, with their parts, into one pixel (an offscreen target of its
+// own, the pixel under the point stretched over it), the ground first;
+// then each alone once more, counting (an occlusion query) whether any of
+// it lies at the nearest depth drawn there. The one that does wins: exact
+// wherever objects' bounds overlap, and through the gaps of a picture's
+// clear texels. The counts are read together at the end, so the driver
+// waits twice a pick, not once an object. Only a pick draws, never a
+// whole frame.
 #pragma once
 
 #include "render/ViewGeometry.h"
@@ -41,6 +44,10 @@ public:
 
 private:
     unsigned int framebuffer = 0, colour = 0, depth = 0;
+    // One query for each object drawn, made as more are needed.
+    std::vector<unsigned int> queries;
+    std::vector<PlexObject*> drawn;
+    std::vector<int> drawnIndex;
     std::vector<PlexObject*> one;
 
     bool bind();
