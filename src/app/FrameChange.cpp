@@ -12,7 +12,9 @@ void (*waker)(void*) = nullptr;
 void* wakerData = nullptr;
 
 int countingDispatch(int event, Fl_Window* window) {
-    ++eventsSeen;
+    // The pointer moving with no button held changes nothing the view
+    // draws; what build mode highlights under it counts as its own change.
+    if (event != FL_MOVE) ++eventsSeen;
     const int used = nextDispatch ? nextDispatch(event, window) : Fl::handle_(event, window);
     if (waker) waker(wakerData);
     return used;

@@ -28,7 +28,8 @@ struct FrameKey {
 bool sameFrame(const FrameKey& a, const FrameKey& b);
 
 // Counts every event the toolkit hands any of the program's windows: keys,
-// the mouse, a control changed by hand. Installs its counter the first time.
+// the mouse's buttons, wheel and drags, a control changed by hand; not the
+// pointer moving with no button held. Installs its counter the first time.
 void countInputEvents();
 unsigned long inputEventCount();
 // Called after every event counted, so a view resting between slow steps
