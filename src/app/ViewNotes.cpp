@@ -33,6 +33,17 @@ const KeyRow keyRows[] = {
     {"Escape", "leave full screen, hide table"},
     {"F12", "save a screenshot"},
     {"Ctrl+Q", "quit"},
+    {"Tab", "build mode on and off"},
+    {"click, Shift+click", "build: select, add or take away"},
+    {"drag (Shift: off the grid)", "build: move over the ground"},
+    {"G, then click", "build: move with the pointer"},
+    {"R, Shift+R", "build: turn 90\u00b0, 15\u00b0"},
+    {"Shift+A", "build: add a kind under the pointer"},
+    {"Ctrl+D, Delete", "build: duplicate, delete"},
+    {"F2", "build: name the selected object"},
+    {"Ctrl+Z", "build: undo"},
+    {"Ctrl+Shift+Z, Ctrl+Y", "build: redo"},
+    {"Ctrl+S", "save the town file"},
 };
 const int keyRowCount = static_cast<int>(sizeof keyRows / sizeof keyRows[0]);
 

@@ -30,7 +30,8 @@ TEST(Keys, EveryProgramKeyIsWrittenWhereAPersonLooks) {
         {"the manual page", fileText(PLEXTON_SOURCE_DIR "/data/plexton.1")},
         {"the desktop entry", fileText(PLEXTON_SOURCE_DIR "/data/plexton.desktop")},
     };
-    for (const char* key : {"wheel", "Home", "F1", "F3", "F4", "F11", "Escape", "F12", "Ctrl+Q"}) {
+    for (const char* key : {"wheel", "Home", "F1", "F3", "F4", "F11", "Escape", "F12", "Ctrl+Q", "Tab", "Shift+A",
+                            "Shift+R", "Ctrl+D", "Delete", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y", "Ctrl+S", "F2"}) {
         for (const auto& place : places) {
             ASSERT_FALSE(place.text.empty()) << place.name << " could not be read";
             EXPECT_NE(place.text.find(key), std::string::npos) << key << " is missing from " << place.name;

@@ -24,7 +24,7 @@ for tool in plexton-snapshot plexton-bench; do
   [[ $version =~ ^$tool\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$tool --version printed \"$version\""
 done
 for option in --out --time --hour --fov --frames --every --width --seed --cull --camera --eye --yaw --pitch --pan \
-  --follow --ride --sight --samples --help --version; do
+  --follow --ride --sight --samples --select --hover --help --version; do
   grep -q -- "$option" <(./plexton-snapshot --help) || fail "plexton-snapshot --help does not mention $option"
 done
 for option in --breakdown --sweep --samples --help --version FRAMES --first-frame --camera --eye --yaw --pitch --pan --follow \
@@ -58,6 +58,8 @@ plexton-snapshot --out $work/a.png --camera follow|--camera follow needs --follo
 plexton-snapshot --out $work/a.png --follow Car-32|--follow takes a line of the "view" list (Map-35, saucer-28, car-31, car-32), not "Car-32"
 plexton-snapshot --out $work/a.png --ride NoName-32|--ride takes a line of the "view" list (Map-35, saucer-28, car-31, car-32), not "NoName-32"
 plexton-snapshot --out $work/a.png --sight gorilla|--sight takes a line of the "sights" list (gorilla-1, power plant-19, bunker-27), not "gorilla"
+plexton-snapshot --out $work/a.png --select NoName-2|plexton-snapshot: --select takes an object's line (gorilla-1, house-lot-2, house-lot-6, house-lot-10, terrain-14, bush-15
+plexton-snapshot --out $work/a.png --hover car-99|car-33, car-34), not "car-99"
 plexton-bench --samples 40|plexton-bench: --samples takes a whole number from 0 to 32, not "40"
 plexton-bench 0|the frame count is a whole number from 1 to 1000000, not "0"
 plexton-bench --sweep=yes|--sweep takes no value

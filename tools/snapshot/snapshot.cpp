@@ -4,6 +4,7 @@
 // set of arguments always gives the same file, so files can be compared
 // from run to run.
 #include "app/CameraOptions.h"
+#include "app/BuildMode.h"
 #include "app/ControlPanel.h"
 #include "app/LiveTown.h"
 #include "app/ProgramEntry.h"
@@ -56,6 +57,9 @@ const char* usageEnd =
     "  --samples N        samples per pixel for smooth edges, 0 for none (default 4)\n"
     "  --shadows 0|1      the sun's shadows off or on (default 1)\n"
     "  --town FILE        the town file to draw (default the shipped town.toml)\n"
+    "  --select LINE      in build mode, the object of that line selected, e.g.\n"
+    "                     house-lot-2 (as the panel names it)\n"
+    "  --hover LINE       in build mode, that object under the pointer\n"
     "  --help, --version  print this help or the version and exit\n";
 
 const char* toolName = "plexton-snapshot";
@@ -71,6 +75,7 @@ struct Options {
     int samples = defaultSamples;
     long shadows = 1;
     std::string town; // empty for the shipped town
+    std::string select, hover; // build mode's selection and what the pointer is over
     unsigned long every = 0;
     long width = 0;
     bool help = false, version = false;
@@ -107,6 +112,8 @@ bool parseOptions(ToolArguments& args, Options& options) {
         else if (args.is("--samples")) args.whole(0, 32, options.samples);
         else if (args.is("--shadows")) args.whole(0, 1, options.shadows);
         else if (args.is("--town")) args.text("a town file", options.town);
+        else if (args.is("--select")) args.text("an object's line, e.g. house-lot-2", options.select);
+        else if (args.is("--hover")) args.text("an object's line, e.g. car-32", options.hover);
         else if (args.is("--every")) args.whole(1, 60000, options.every);
         else if (args.is("--width")) args.whole(16, 4096, options.width);
         else args.unknown();
@@ -124,6 +131,22 @@ bool parseOptions(ToolArguments& args, Options& options) {
     else if (options.width != 0 && options.every == 0) args.fail("--width is for a .webp animation");
     checkCameraOptions(args, options.view);
     return !args.failed();
+}
+
+// The table of the object build mode names by the line, as the panel does;
+// 0, said with every line there is, when none has it.
+int tableNamed(BuildMode& build, const LiveTown& town, const char* option, const std::string& line) {
+    std::vector<std::string> lines;
+    for (const ObjectTable& table : build.edits.document().tables()) {
+        std::vector<PlexObject*> objects;
+        objectsOfTable(town.town, table, objects);
+        if (objects.empty()) continue;
+        if (buildLabel(*objects[0]) == line) return table.id();
+        lines.push_back(buildLabel(*objects[0]));
+    }
+    std::fprintf(stderr, "%s: %s takes an object's line (%s), not \"%s\"\n", toolName, option, joinedList(lines).c_str(),
+                 line.c_str());
+    return 0;
 }
 
 void reportAlert(const char* text) { std::fprintf(stderr, "alert: %s\n", text); }
@@ -170,6 +193,18 @@ int main(int argc, char** argv) {
     view->shadows.enabled = options.shadows != 0;
     // Lines picked from the lists as clicks would pick them.
     if (!applyCameraOptions(options.view, program, toolName)) return 2;
+
+    // Build mode's highlights, as the panel's lines name the objects.
+    if (!options.select.empty() || !options.hover.empty()) {
+        BuildMode& build = *panel->build;
+        const int selected = options.select.empty() ? 0 : tableNamed(build, *program.town, "--select", options.select);
+        const int hovered = options.hover.empty() ? 0 : tableNamed(build, *program.town, "--hover", options.hover);
+        if ((!options.select.empty() && !selected) || (!options.hover.empty() && !hovered)) return 2;
+        build.setActive(true);
+        if (selected) build.selection.choose({selected});
+        build.hovered = hovered;
+        build.refresh();
+    }
 
     panel->window->show();
     for (int i = 0; i < 200 && !view->visible(); ++i) Fl::wait(0.01);
