@@ -230,6 +230,7 @@ void BuildMode::step() {
 // -- The mouse ------------------------------------------------------------------
 
 void BuildMode::click(int x, int y, bool shift) {
+    if (kinds) kinds->close();
     const std::vector<int> before = selection.tables();
     Vec3 point;
     const int table = tableAt(x, y, &point);
@@ -562,7 +563,7 @@ bool BuildMode::handleKey(int key) {
     }
     switch (key) {
     case 'g':
-        if (!move.moving) startMove(true);
+        if (!move.moving && !move.pressed) startMove(true);
         return true;
     case 'r':
         turnSelection(shift ? smallTurn : quarterTurn);
@@ -644,10 +645,14 @@ void BuildMode::takeHeldIfFree() {
 void BuildMode::takeFileText(const std::string& text) {
     Town fresh;
     std::string problems;
-    const bool before = randomNumbersWhenMade;
+    // As the watcher's thread reads a town: its random numbers and names are
+    // the window's to give.
+    const bool randomBefore = randomNumbersWhenMade;
+    const int counterBefore = sharedNameCounter;
     randomNumbersWhenMade = false;
     const bool read = readTownText(text, edits.path(), fresh, problems);
-    randomNumbersWhenMade = before;
+    randomNumbersWhenMade = randomBefore;
+    sharedNameCounter = counterBefore;
     if (!read) {
         std::fputs(problems.c_str(), stderr);
         program.panel->notes->showProblem(problems.substr(0, problems.find('\n')));

@@ -117,14 +117,6 @@ bool KindsList::isOpen() const { return popup && popup->visible(); }
 
 std::string KindsList::typed() const { return input ? input->value() : ""; }
 
-int KindsList::chosenLine() const { return list ? list->value() : 0; }
-
-void KindsList::type(const std::string& text) {
-    if (!input) return;
-    input->value(text.c_str());
-    narrow();
-}
-
 void KindsList::narrow() {
     std::vector<std::string> all;
     for (const Kind& kind : allKinds()) all.push_back(kind.name);

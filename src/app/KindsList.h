@@ -33,14 +33,11 @@ public:
     void close();
     bool isOpen() const;
 
-    // What it shows, for the tests and the keys: the typed text, the names
-    // listed and the line chosen (from 1).
+    // The text typed so far.
     std::string typed() const;
-    const std::vector<std::string>& listed() const { return names; }
-    int chosenLine() const;
-    void type(const std::string& text);
     // Return: places the kind chosen, or says that the text names none.
     void choose();
+    // Up and Down: the line chosen.
     void moveChoice(int by);
 
 private:

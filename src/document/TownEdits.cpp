@@ -9,14 +9,21 @@
 namespace {
 
 // Made here, objects leave the window's random numbers alone until the
-// window takes them in the town's order.
-class NoRandomNumbers {
+// window takes them in the town's order, and its name counter alone too:
+// the reader names them.
+class QuietReading {
 public:
-    NoRandomNumbers() : before(randomNumbersWhenMade) { randomNumbersWhenMade = false; }
-    ~NoRandomNumbers() { randomNumbersWhenMade = before; }
+    QuietReading() : randomBefore(randomNumbersWhenMade), counterBefore(sharedNameCounter) {
+        randomNumbersWhenMade = false;
+    }
+    ~QuietReading() {
+        randomNumbersWhenMade = randomBefore;
+        sharedNameCounter = counterBefore;
+    }
 
 private:
-    bool before;
+    bool randomBefore;
+    int counterBefore;
 };
 
 bool contains(const std::vector<int>& list, int value) {
@@ -64,7 +71,7 @@ bool TownEdits::open(const std::string& path, std::string text, std::string& pro
 }
 
 bool TownEdits::readsAsTown(std::string_view text, std::string& problems) const {
-    const NoRandomNumbers quiet;
+    const QuietReading quiet;
     Town town;
     if (readTownText(text, file, town, problems)) return true;
     problems = withoutPlace(problems, file);
@@ -79,7 +86,7 @@ bool TownEdits::bringInStep(Town& town, Change& change, std::string& problem) {
     if (edit.empty()) return true;
     Town fresh;
     {
-        const NoRandomNumbers quiet;
+        const QuietReading quiet;
         std::string problems;
         if (!readTownText(edits.text(), file, fresh, problems)) {
             problem = withoutPlace(problems, file);

@@ -101,7 +101,8 @@ void drawHighlight(const std::vector<PlexObject*>& objects, const HighlightTint&
     glPolygonOffset(-1.0f, -2.0f);
     glClearStencil(0);
     glStencilMask(0xFF);
-    std::vector<PlexObject*> one(1);
+    // Made once: the frame allocates nothing.
+    static std::vector<PlexObject*> one(1);
     for (PlexObject* object : objects) {
         if (object == context.camera) continue;
         ViewBox box;
