@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Saving from build mode on the real window, standing still: Ctrl+Q with
+# Saving from build mode on the real window, standing still (build mode
+# turned on with the panel's toggle): Ctrl+Q with
 # edits unsaved asks and Cancel keeps the program and the edits; a save onto
 # a read-only file leaves it as it was and names it over the view and on
 # standard error, and once it can be written the edits kept are saved; a
@@ -62,9 +63,8 @@ turned_lot() { grep -A1 '^at = \[0, 0, -30\]$' "$town" | grep -qx 'turn = 90'; }
 
 start_plexton "$log" ./plexton --speedup 0 --shadows 0 --town "$town"
 main=$(xdotool search --onlyvisible --name '^Plexton!$' | head -n 1)
-xdotool mousemove --window "$window" $(at_view 400 300)
-sleep 0.5
-xdotool key Tab
+# The panel's "Build" toggle, below the "sights" list.
+xdotool mousemove --window "$window" 805 353 click 1
 wait_for_log "Build mode on"
 xdotool mousemove --window "$window" $(at_view 150 350) click 1
 wait_for_log "Selected house-lot-2"
