@@ -287,7 +287,6 @@ void showTown(Program& program, Town fresh) {
     // camera at the thing made anew.
     view.followCamera.keepEyeOn(nullptr);
     view.sightCamera.target = nullptr;
-    view.selection.clear();
     bool gone = false;
     if (!ridden.empty()) {
         const int line = lineWithText(panel.viewList, ridden);

@@ -207,7 +207,7 @@ TEST_F(BuildPick, ACopyPicksItsRowAndThePanelCountsTheCopies) {
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[1], "house-lot, a table of 3 copies");
     EXPECT_EQ(lines[2], "at [-40, 0, -60]");
-    EXPECT_EQ(view().selectedObjects.size(), 3u) << "every copy is highlighted";
+    EXPECT_EQ(view().selection.size(), 3u) << "every copy is highlighted";
 }
 
 } // namespace
