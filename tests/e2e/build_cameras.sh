@@ -2,7 +2,7 @@
 # The cameras for building on the real window with real input, the clock
 # standing still (speed-up 0): F frames the whole town from the fly camera,
 # taking the eye back along its line of sight, and F again leaves it there.
-# In build mode (PLEXTON_BUILD_MODE=1 until it has a switch) a middle-button
+# In build mode (PLEXTON_BUILD_MODE=1 starts in it) a middle-button
 # drag and Alt with a left-button drag turn the view round the place under
 # the pointer, which stays under it, and print nothing; the wheel zooms
 # toward that place; the pointer's place on the ground shows in the view's
@@ -48,6 +48,9 @@ drag() {
   done
   sleep 0.1
   xdotool mouseup "$1"
+  # Back where it began: what the pointer is over is highlighted, so the
+  # pictures compared have the pointer over the same place.
+  xdotool mousemove --window "$window" "$pointer_x" "$pointer_y"
 }
 # same_colour A B: whether the region round the pointer looks the same.
 same_colour() {
