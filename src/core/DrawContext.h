@@ -18,6 +18,10 @@ struct DrawContext {
     // pictures, programs and lists are made before they come into sight.
     // Off for the view's first frame, which then loads only what it shows.
     bool loadUnseen = true;
+    // Set while the pick and the highlight draw objects again: they want an
+    // object's own surfaces, not the light it throws (a car's pool of light
+    // on the ground ahead is no part of the car).
+    bool ownSurfacesOnly = false;
     // Counted by the opaque pass: objects drawn, and objects left out while
     // out of sight.
     int objectsDrawn = 0;

@@ -140,7 +140,7 @@ bool ClownCar::drives() const {
 void ClownCar::renderAfter(DrawContext& context) {
     // Only a car on the move has its lights on; parked and spinning ones
     // stand dark.
-    if (!drives() || !nightLightsOn(context.timeOfDay)) return;
+    if (!drives() || !nightLightsOn(context.timeOfDay) || context.ownSurfacesOnly) return;
     // The ground under the car, in the car's frame (cars turn only about
     // the vertical and are not scaled); the nose is at x 8.
     drawHeadlightBeam(8.0f, 0.3f - transform.m[13], 24.0f);

@@ -103,6 +103,7 @@ void drawHighlight(const std::vector<PlexObject*>& objects, const HighlightTint&
     glStencilMask(0xFF);
     // Made once: the frame allocates nothing.
     static std::vector<PlexObject*> one(1);
+    context.ownSurfacesOnly = true;
     for (PlexObject* object : objects) {
         if (object == context.camera) continue;
         ViewBox box;
@@ -119,6 +120,7 @@ void drawHighlight(const std::vector<PlexObject*>& objects, const HighlightTint&
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         drawTint(tint);
     }
+    context.ownSurfacesOnly = false;
     glPopAttrib();
     glUseProgram(static_cast<GLuint>(programBefore));
 }

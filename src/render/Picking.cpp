@@ -60,7 +60,18 @@ bool PickTarget::bind() {
 PickResult PickTarget::pick(const std::vector<PlexObject*>& candidates, const std::vector<PlexObject*>& ground,
                             DrawContext& context, const ViewSetup& view, float x, float y) {
     PickResult result;
+    // A pick runs between frames in the view's own context: whatever it
+    // changes is put back, so the next frame finds the state the last one left.
+    GLint drawFramebuffer = 0, readFramebuffer = 0, programBefore = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &programBefore);
     if (!bind()) return result;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
     glViewport(0, 0, 1, 1);
     glDisable(GL_SCISSOR_TEST);
     glClearDepth(1.0);
@@ -87,6 +98,7 @@ PickResult PickTarget::pick(const std::vector<PlexObject*>& candidates, const st
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     const DrawState nearest = pickState(context);
+    context.ownSurfacesOnly = true;
     if (!ground.empty()) drawObjectsAgain(ground, context, nearest, "the pick");
     if (!drawn.empty()) drawObjectsAgain(drawn, context, nearest, "the pick");
     glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &result.depth);
@@ -119,7 +131,15 @@ PickResult PickTarget::pick(const std::vector<PlexObject*>& candidates, const st
         glGetQueryObjectuiv(queries[k], GL_QUERY_RESULT, &samples);
         if (samples > 0 && result.hit < 0) result.hit = drawnIndex[k];
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    context.ownSurfacesOnly = false;
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    glUseProgram(static_cast<GLuint>(programBefore));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
     return result;
 }
 

@@ -180,6 +180,91 @@ TEST_F(BuildPick, NeitherPickNorHighlightLeavesTheStateChanged) {
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
+// At night the car in front, which drives, lights the ground ahead of it:
+// that light is no part of the car, so it picks nothing and the car's
+// highlight leaves it as drawn.
+TEST_F(BuildPick, TheLightACarThrowsOnTheGroundIsNoPartOfIt) {
+    program.panel->timeOfDaySlider->value(21);
+    const std::pair<int, int> litGround{700, 560}, darkGround{595, 555}, car{380, 400};
+    EXPECT_EQ(pickedAt(litGround.first, litGround.second), "");
+    EXPECT_EQ(pickedAt(car.first, car.second), "car-32");
+    const std::vector<unsigned char> plain = picture();
+    select(32);
+    const std::vector<unsigned char> selected = picture();
+    double lit[3], dark[3], litSelected[3], carBefore[3], carSelected[3];
+    meanAround(plain, litGround.first, litGround.second, 4, lit);
+    meanAround(plain, darkGround.first, darkGround.second, 4, dark);
+    EXPECT_GT(lit[0] + lit[1] + lit[2], dark[0] + dark[1] + dark[2] + 60.0) << "the headlights light the ground there";
+    meanAround(selected, litGround.first, litGround.second, 4, litSelected);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(litSelected[c], lit[c]) << "the lit ground, channel " << c;
+    meanAround(plain, car.first, car.second, 4, carBefore);
+    meanAround(selected, car.first, car.second, 4, carSelected);
+    EXPECT_GT(carSelected[0] - carBefore[0], 40.0) << "the car itself, red " << carBefore[0] << " to " << carSelected[0];
+    build().selection.clear();
+}
+
+// What a frame's clear and draws go by besides what the walk sets before
+// each draw: the framebuffers, the viewport and the scissor, the masks and
+// the stencil test's function and operations.
+const struct {
+    GLenum name;
+    int count;
+    const char* label;
+} betweenFrames[] = {
+    {GL_DRAW_FRAMEBUFFER_BINDING, 1, "draw framebuffer"},
+    {GL_READ_FRAMEBUFFER_BINDING, 1, "read framebuffer"},
+    {GL_VIEWPORT, 4, "viewport"},
+    {GL_SCISSOR_BOX, 4, "scissor box"},
+    {GL_COLOR_WRITEMASK, 4, "colour mask"},
+    {GL_DEPTH_WRITEMASK, 1, "depth mask"},
+    {GL_STENCIL_WRITEMASK, 1, "stencil mask"},
+    {GL_STENCIL_FUNC, 1, "stencil function"},
+    {GL_STENCIL_REF, 1, "stencil reference"},
+    {GL_STENCIL_VALUE_MASK, 1, "stencil value mask"},
+    {GL_STENCIL_FAIL, 1, "stencil fail"},
+    {GL_STENCIL_PASS_DEPTH_FAIL, 1, "stencil depth fail"},
+    {GL_STENCIL_PASS_DEPTH_PASS, 1, "stencil pass"},
+};
+
+std::vector<int> readBetweenFrames() {
+    std::vector<int> values;
+    for (const auto& state : betweenFrames) {
+        GLint value[4] = {};
+        glGetIntegerv(state.name, value);
+        values.insert(values.end(), value, value + state.count);
+    }
+    return values;
+}
+
+// The pointer's pick runs between frames in the view's context: it leaves
+// the state as the frame left it, and the next frame (its clear with it) is
+// the frame drawn without the pick.
+TEST_F(BuildPick, APickLeavesTheStateAndTheNextFrameAsTheyWere) {
+    const std::vector<unsigned char> plain = picture();
+    for (const auto& point : {std::pair{150, 350}, std::pair{380, 400}, std::pair{330, 100}, std::pair{100, 20}}) {
+        SCOPED_TRACE(std::to_string(point.first) + "," + std::to_string(point.second));
+        view().make_current();
+        DrawStateReading found, left;
+        readDrawState(found);
+        const std::vector<int> foundBetween = readBetweenFrames();
+        pickedAt(point.first, point.second);
+        readDrawState(left);
+        const std::vector<int> leftBetween = readBetweenFrames();
+        std::string change;
+        EXPECT_FALSE(describeStateChange(found, left, change)) << change;
+        size_t at = 0;
+        for (const auto& state : betweenFrames) {
+            for (int i = 0; i < state.count; ++i, ++at)
+                EXPECT_EQ(leftBetween[at], foundBetween[at]) << state.label;
+        }
+        const std::vector<unsigned char> after = picture();
+        ASSERT_EQ(after.size(), plain.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < plain.size(); ++i) differing += after[i] != plain[i];
+        EXPECT_EQ(differing, 0u) << "of " << plain.size() << " bytes";
+    }
+}
+
 // A copy made by repeat picks its table, and the panel says how many copies
 // it has; a town read anew keeps the selection on what is still there.
 TEST_F(BuildPick, ACopyPicksItsRowAndThePanelCountsTheCopies) {
