@@ -16,11 +16,12 @@ mkdir "$work/shipped" "$work/data"
 town="$work/shipped/town.toml"
 copy="$work/data/plexton/towns/town.toml"
 cp town.toml "$town"
-# The folder read-only for the program alone, as a mount of its own.
+# The folder read-only for the program alone, as a mount of its own; the
+# function execs, so a check with it runs in a subshell.
 read_only() {
   exec unshare -m sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"' sh "$@"
 }
-if ! read_only "$work/shipped" sh -c "! touch '$town' 2> /dev/null"; then
+if ! (read_only "$work/shipped" sh -c "! touch '$town' 2> /dev/null"); then
   echo "no read-only mount can be had here (unshare -m, mount): skipped"
   exit 77
 fi
