@@ -47,7 +47,17 @@ void GroundPlaceLabel::place() {
     fl_measure(line, w, h, 0);
     w += 2 * margin;
     h += 2 * margin;
-    box->putAt(view->x() + view->w() - 10 - w, view->y() + view->h() - 10 - h, w, h);
+    // Above the "Build mode" line, which holds the corner while the place shows.
+    box->putAt(view->x() + view->w() - 10 - w, view->y() + view->h() - 10 - 26 - 8 - h, w, h);
+}
+
+bool GroundPlaceLabel::area(int& x, int& y, int& w, int& h) const {
+    if (!shown()) return false;
+    x = box->x();
+    y = box->y();
+    w = box->w();
+    h = box->h();
+    return true;
 }
 
 void GroundPlaceLabel::show(const Vec3& spot) {

@@ -1,5 +1,5 @@
 // In build mode, where the pointer is on the ground: "(x, z)" in a small
-// box in the view's lower right corner. Like the other notes it is a
+// box in the view's lower right corner, above the "Build mode" line. Like the other notes it is a
 // subwindow above the view, so screenshots never contain it, and it is
 // drawn again only when its text changes.
 #pragma once
@@ -19,6 +19,8 @@ public:
     void hide();
     bool shown() const;
     const char* text() const { return line; }
+    // Where the box stands in the main window, while it shows.
+    bool area(int& x, int& y, int& w, int& h) const;
     // Keeps the box in the view's corner after the view moved or changed size.
     void place();
 

@@ -317,3 +317,12 @@ void ViewNotes::showBuilding(bool shown) {
 }
 
 bool ViewNotes::buildingShown() const { return buildingWindow && buildingWindow->visible(); }
+
+bool ViewNotes::buildingArea(int& x, int& y, int& w, int& h) const {
+    if (!buildingShown()) return false;
+    x = buildingWindow->x();
+    y = buildingWindow->y();
+    w = buildingWindow->w();
+    h = buildingWindow->h();
+    return true;
+}

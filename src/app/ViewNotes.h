@@ -67,6 +67,8 @@ public:
     // "Build mode" in the view's lower right corner while it is on.
     void showBuilding(bool shown);
     bool buildingShown() const;
+    // Where that line stands in the main window, while it shows.
+    bool buildingArea(int& x, int& y, int& w, int& h) const;
     // Keeps the notes on the view after it moved or changed size.
     void place();
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "app/BuildCameras.h"
+#include "app/ControlPanel.h"
 #include "app/GroundPlaceLabel.h"
 #include "app/TownViewWidget.h"
+#include "app/ViewNotes.h"
 #include "cameras/Orbit.h"
 #include "objects/ParkingLot.h"
 #include "render/DrawState.h"
@@ -174,6 +176,28 @@ TEST_F(BuildCameras, ThePointersGroundPlaceShowsInTheView) {
         EXPECT_TRUE(label->shown());
         EXPECT_STREQ(label->text(), place.shown);
     }
+    // In the view's lower right corner, clear of the "Build mode" line
+    // beside it there, at any window size.
+    harness->panel->notes->showBuilding(true);
+    for (const auto& size : {std::pair{0, 0}, std::pair{-300, -200}, std::pair{400, 300}}) {
+        SCOPED_TRACE(std::to_string(size.first) + "," + std::to_string(size.second));
+        Fl_Window& window = *harness->panel->window;
+        window.size(window.w() + size.first, window.h() + size.second);
+        harness->panel->notes->place();
+        label->place();
+        int px = 0, py = 0, pw = 0, ph = 0, bx = 0, by = 0, bw = 0, bh = 0;
+        ASSERT_TRUE(label->area(px, py, pw, ph));
+        ASSERT_TRUE(harness->panel->notes->buildingArea(bx, by, bw, bh));
+        EXPECT_TRUE(px + pw <= bx || bx + bw <= px || py + ph <= by || by + bh <= py)
+            << "the place at " << px << "," << py << " " << pw << "x" << ph << ", the line at " << bx << "," << by
+            << " " << bw << "x" << bh;
+        EXPECT_GT(px, view->x() + view->w() / 2) << "the right half of the view";
+        EXPECT_GT(py, view->y() + view->h() / 2) << "the lower half of the view";
+        EXPECT_LE(px + pw, view->x() + view->w());
+        EXPECT_LE(py + ph, view->y() + view->h());
+        window.size(window.w() - size.first, window.h() - size.second);
+    }
+    harness->panel->notes->showBuilding(false);
     // Over the sky the label keeps the last place; out of build mode the
     // pointer shows nothing, and the label goes with build mode.
     worldObjects = {harness->camera};

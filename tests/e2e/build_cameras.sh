@@ -18,7 +18,7 @@ view_area=760x605+5+5
 # round it to the left and then from above, the wall stays in sight.
 pointer_x=100 pointer_y=400
 pointer_area=7x7+97+397
-label_area=70x22+685+580
+label_area=70x22+685+542
 
 # position: the fly camera's position as the middle drag prints it.
 position() {

@@ -16,7 +16,7 @@ use_work_folder
 view_area=760x605+5+5
 # The notes in the view's lower corners change on their own (the keys'
 # note goes after a while, the ground place follows the pointer): left out.
-notes=("5,565 120,610" "640,565 765,610")
+notes=("5,565 120,610" "640,530 765,610")
 # Window points and regions of the default view: the middle house's wall,
 # its lot (house, trees and lamp) within lot_box; the car in front within
 # car_box; the sky.
