@@ -7,6 +7,7 @@
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 
 #include <algorithm>
 #include <cctype>
@@ -86,15 +87,21 @@ void KindsList::open(Chosen chosen) {
         Fl_Group* current = Fl_Group::current();
         Fl_Group::current(nullptr);
         const int height = margin + 18 + inputHeight + margin + rowsShown * rowHeight + margin;
-        popup = new KindsWindow(listWidth + 2 * margin, height);
-        Fl_Box* title = new Fl_Box(margin, margin, listWidth, 18, "Add a kind (Return places it, Escape closes)");
+        // As wide as the title's whole line, which the kinds' names are not.
+        const char* titleText = "Add a kind (Return places it, Escape closes)";
+        fl_font(FL_HELVETICA, 11);
+        int titleWidth = 0, titleHeight = 0;
+        fl_measure(titleText, titleWidth, titleHeight, 0);
+        const int width = std::max(listWidth, titleWidth + 4);
+        popup = new KindsWindow(width + 2 * margin, height);
+        Fl_Box* title = new Fl_Box(margin, margin, width, 18, titleText);
         title->labelsize(11);
         title->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
-        input = new KindsInput(margin, margin + 18, listWidth, inputHeight);
+        input = new KindsInput(margin, margin + 18, width, inputHeight);
         input->kinds = this;
         input->when(FL_WHEN_CHANGED);
         input->callback(typedCallback, this);
-        list = new Fl_Hold_Browser(margin, margin + 18 + inputHeight + margin, listWidth, rowsShown * rowHeight);
+        list = new Fl_Hold_Browser(margin, margin + 18 + inputHeight + margin, width, rowsShown * rowHeight);
         list->callback(listCallback, this);
         popup->end();
         window->add(popup);
