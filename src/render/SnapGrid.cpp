@@ -8,10 +8,10 @@
 namespace {
 
 // Each line is cut into pieces this long, so that it fades along its length.
-const float pieceLength = 10.0f;
-const int linesEachWay = 2 * static_cast<int>(snapGridFade / snapGridStep) + 1;
-const int piecesPerLine = 2 * static_cast<int>(snapGridFade / pieceLength);
-const int gridVertices = 2 * linesEachWay * piecesPerLine * 2;
+constexpr float pieceLength = 10.0f;
+constexpr int linesEachWay = 2 * static_cast<int>(snapGridFade / snapGridStep) + 1;
+constexpr int piecesPerLine = 2 * static_cast<int>(snapGridFade / pieceLength);
+constexpr int gridVertices = 2 * linesEachWay * piecesPerLine * 2;
 // The colour of the lines: a pale blue that reads on grass by day and by night.
 const unsigned char lineColour[3] = {215, 235, 255};
 const float mostOpacity = 0.7f;

@@ -5,13 +5,13 @@
 
 #include "core/Matrix.h"
 
-const float snapGridStep = 5.0f;
+constexpr float snapGridStep = 5.0f;
 // The lines lie this little above the world's level ground, over the
 // terrain's flat cells (0.1 up) and the ground plane.
 const float snapGridHeight = 0.2f;
 // Nothing of the grid is drawn farther than this from the eye; from higher
 // up none of it is.
-const float snapGridFade = 160.0f;
+constexpr float snapGridFade = 160.0f;
 
 // How opaque the grid is at a distance from the eye: most at the eye, none
 // from snapGridFade on.
