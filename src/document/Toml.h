@@ -6,7 +6,8 @@
 // then goes on to report the header as a syntax error. Kept as checks that
 // do nothing, they neither abort nor, in an optimised build, let the
 // compiler assume they hold (which it does where NDEBUG is set, so it is
-// unset around the parser). The town file's reader includes it the same way.
+// unset around the parser). The town file's reader and the document both
+// include it.
 #pragma once
 
 #define TOML_EXCEPTIONS 0
