@@ -55,8 +55,10 @@ grep -A1 '^at = \[0, 0, -30\]$' "$copy" | grep -qx 'turn = 90' || fail "the copy
 { cat "$copy"; printf '\n[[object]]\nkind = "bush"\nat = [30, 0, -15]\n'; } > "$work/copy.new"
 mv "$work/copy.new" "$copy"
 wait_for_log "Read the town again from $copy"
-# And the next save goes to it, not to another copy.
-xdotool mousemove --window "$window" $(at_view 150 350) click 1
+# And the next save goes to it, not to another copy. Turned, the lot shows
+# its trees where its house stood: a click in the middle of the nearer one
+# (its edge, with gaps between the leaves, may pick nothing).
+xdotool mousemove --window "$window" $(at_view 100 360) click 1
 sleep 0.5
 xdotool key r
 sleep 0.5
