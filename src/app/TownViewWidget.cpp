@@ -179,6 +179,7 @@ bool TownViewWidget::holdsKeyboard() {
 
 void TownViewWidget::advanceClock() {
     BuildMode* build = panel ? panel->build : nullptr;
+    keyboardStepBegins();
     // In build mode Ctrl or Shift and a letter make a command, not a flight.
     const bool commandHeld = build && build->active() &&
                              (isKeyDown(FL_Control_L) || isKeyDown(FL_Control_R) || isKeyDown(FL_Shift_L) ||
@@ -194,6 +195,7 @@ void TownViewWidget::advanceClock() {
         idleCamera = camera;
     }
     if (camera) camera->idleStep();
+    keyboardStepEnded();
 
     double speedup = panel ? panel->speedupSlider->value() : 1.0;
     if (firstFrameDrawn) clock.advance(realClock(), speedup, worldObjects);

@@ -17,15 +17,17 @@ uint32_t steadyMilliseconds() {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-// The display sends the whole keyboard's state in one reply; the keys asked
-// about within the same millisecond (one idle step's worth) share it.
+// The display sends the whole keyboard's state in one reply, which the
+// keys asked about after it share: within a step, or else within the same
+// millisecond.
+bool keyboardRead = false, inKeyboardStep = false;
+uint32_t keyboardReadAt = 0;
+
 bool toolkitKeyDown(int key) {
-    static bool asked = false;
-    static uint32_t askedAt = 0;
     const uint32_t now = steadyMilliseconds();
-    if (asked && now == askedAt) return Fl::event_key(key) != 0;
-    asked = true;
-    askedAt = now;
+    if (keyboardRead && (inKeyboardStep || now == keyboardReadAt)) return Fl::event_key(key) != 0;
+    keyboardRead = true;
+    keyboardReadAt = now;
     return Fl::get_key(key) != 0;
 }
 
@@ -48,6 +50,16 @@ void setClockSource(ClockSource source) { clockSource = source ? source : steady
 
 bool isKeyDown(int key) { return keysAreOurs && keySource(key); }
 void setKeySource(KeySource source) { keySource = source ? source : toolkitKeyDown; }
+
+void keyboardStepBegins() {
+    inKeyboardStep = true;
+    keyboardRead = false;
+}
+
+void keyboardStepEnded() {
+    inKeyboardStep = false;
+    keyboardRead = false;
+}
 
 void setKeyboardFocused(bool focused) { keysAreOurs = focused; }
 bool keyboardFocused() { return keysAreOurs; }

@@ -16,6 +16,14 @@ bool isKeyDown(int key);
 using KeySource = bool (*)(int key);
 void setKeySource(KeySource source); // null restores the toolkit's key state
 
+// From keyboardStepBegins to keyboardStepEnded every key asked about shares
+// one reading of the toolkit's keyboard, so what one step asks agrees: Ctrl
+// and the S under it are seen together or not at all, never S alone
+// because Ctrl was asked about a moment before it went down. Outside a step
+// the keys asked within one millisecond share a reading.
+void keyboardStepBegins();
+void keyboardStepEnded();
+
 // The toolkit reads the whole keyboard, whichever window has it; the view
 // says once per step whether the keys are meant for it. Starts true.
 void setKeyboardFocused(bool focused);
