@@ -45,6 +45,8 @@ protected:
 
     void SetUp() override {
         SceneTest::SetUp();
+        // The ground draws its picture, which a town may replace.
+        harness->panel->texturedGroundButton->value(1);
         forgetTextureFailures();
     }
     void TearDown() override {

@@ -28,7 +28,9 @@ protected:
 
     static void SetUpTestSuite() {
         ensureGLContext();
-        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+        // Before the window shows: a busy display may have it draw its first
+        // frame while it is being shown.
+        useBuildFolders();
         harness = new ViewHarness();
     }
     static void TearDownTestSuite() {
@@ -37,16 +39,23 @@ protected:
     }
     void SetUp() override {
         captureAlerts();
-        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
-        textureSearchPaths = {PLEXTON_BINARY_DIR "/Textures/signs", PLEXTON_BINARY_DIR "/Textures/Textures",
-                              PLEXTON_BINARY_DIR "/Textures/Objects"};
+        useBuildFolders();
         worldObjects = {harness->camera};
         harness->panel->backfaceCullButton->value(1);
+        // The ground in its plain colour, which the checks tell from what
+        // stands on it; a check of the ground's picture turns it on.
+        harness->panel->texturedGroundButton->value(0);
         harness->panel->timeOfDaySlider->value(9);
         harness->panel->view->make_current();
     }
     void TearDown() override {
         worldObjects = {harness->camera};
         setAlertHandler(nullptr);
+    }
+    // The shaders of the source tree and the pictures the build made.
+    static void useBuildFolders() {
+        shaderSearchPaths = {PLEXTON_SOURCE_DIR "/Shaders"};
+        textureSearchPaths = {PLEXTON_BINARY_DIR "/Textures/signs", PLEXTON_BINARY_DIR "/Textures/Textures",
+                              PLEXTON_BINARY_DIR "/Textures/Objects"};
     }
 };
