@@ -606,7 +606,8 @@ bool BuildMode::handleKey(int key) {
 
 // -- The file -------------------------------------------------------------------
 
-FileRead BuildMode::whatToDoWithRead(const std::string& text) const {
+FileRead BuildMode::whatToDoWithRead(const std::string& text) {
+    if (savesNotReadBack.readBack(text)) return FileRead::ownSave;
     return ::whatToDoWithRead(text, edits.history().saved(), edits.history().modified(), move.moving);
 }
 
@@ -616,6 +617,7 @@ void BuildMode::opened(const std::string& text) {
         std::fprintf(stderr, "%s: %s\n", program.town->path.c_str(), problem.c_str());
     outsideHeld = false;
     outsideTown = Town();
+    savesNotReadBack.clear();
     selection.keepOnly(tableIds(edits.document()));
     if (hovered && !edits.document().table(hovered)) hovered = 0;
     pointerMoved = true;
@@ -712,6 +714,7 @@ bool BuildMode::save() {
         notes.showNotice(outcome.said, 2 * noteSeconds);
     } else {
         if (watching && watching->watcher) watching->watcher->fileNowHolds(history.text());
+        savesNotReadBack.saved(history.text());
         std::printf("Saved %s\n", outcome.path.c_str());
         notes.showNotice("Saved " + fileName(), noteSeconds);
     }

@@ -61,7 +61,7 @@ public:
 
     // What the watcher read (TownReload.h): whether to show it, and after
     // showTown has, the document of its text.
-    FileRead whatToDoWithRead(const std::string& text) const;
+    FileRead whatToDoWithRead(const std::string& text);
     void opened(const std::string& text);
     // Held while edits are unsaved, until they are saved over it, dropped
     // for it, or undone back to nothing unsaved.
@@ -124,6 +124,8 @@ private:
     } move;
 
     // A town read while edits were unsaved.
+    // The own saves a read of the file may still bring back.
+    SavesNotReadBack savesNotReadBack;
     bool outsideHeld = false;
     Town outsideTown;
     std::string outsideText;

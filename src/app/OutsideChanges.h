@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum class FileRead {
     show,    // nothing is unsaved: the file's town takes the shown one's place
@@ -12,6 +13,23 @@ enum class FileRead {
     hold,    // edits are unsaved (or a move is under way): they stay, and the view says the file changed
 };
 FileRead whatToDoWithRead(const std::string& readText, const std::string& savedText, bool unsaved, bool moving);
+
+// The window's own saves the watcher has not read back yet, oldest first.
+// Saves in quick succession can be read back late: the file then already
+// holds a later save, and the read of an earlier one is no news either,
+// though it is no longer the text last saved. Reads come in the file's
+// order, so a read of one save means those before it are past.
+class SavesNotReadBack {
+public:
+    void saved(const std::string& text);
+    // True when the read is one of them, which it and those before it leave.
+    bool readBack(const std::string& text);
+    // A read shown that was none of them: the file has moved on past them all.
+    void clear() { texts.clear(); }
+
+private:
+    std::vector<std::string> texts;
+};
 
 enum class SaveStep {
     nothing, // no edit is unsaved: nothing is written

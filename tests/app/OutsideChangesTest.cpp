@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(OutsideChanges, AReadIsShownOnlyOverNothingUnsaved) {
@@ -40,6 +42,30 @@ TEST(OutsideChanges, SavingAsksBeforeWritingOverAChangedFile) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(whatSaveDoes(row.unsaved, row.fileRead, row.file, "saved"), row.does) << row.what;
+}
+
+// Two saves in quick succession, read back late: the read of the first
+// comes after the second was written, and is no news; a read of a text
+// the window saved before the file moved on is news again.
+TEST(OutsideChanges, AReadOfAnEarlierOwnSaveIsNoNews) {
+    const struct {
+        const char* what;
+        std::vector<const char*> saves;
+        std::vector<const char*> reads;
+        std::vector<bool> readBack;
+    } rows[] = {
+        {"each read back in turn", {"a", "b"}, {"a", "b"}, {true, true}},
+        {"the first read late, after the second save", {"a", "b"}, {"a", "b", "a"}, {true, true, false}},
+        {"only the last read back", {"a", "b", "c"}, {"c", "a", "b"}, {true, false, false}},
+        {"a change made elsewhere", {"a"}, {"x", "a"}, {false, true}},
+        {"a save made again", {"a", "b", "a"}, {"b", "a", "a"}, {true, true, false}},
+    };
+    for (const auto& row : rows) {
+        SavesNotReadBack saves;
+        for (const char* text : row.saves) saves.saved(text);
+        for (size_t i = 0; i < row.reads.size(); ++i)
+            EXPECT_EQ(saves.readBack(row.reads[i]), row.readBack[i]) << row.what << ", read " << i;
+    }
 }
 
 } // namespace
