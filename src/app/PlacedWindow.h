@@ -4,6 +4,7 @@
 #pragma once
 
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 
 class PlacedWindow : public Fl_Window {
 public:
@@ -23,6 +24,16 @@ public:
             Fl_Window::resize(placeX, placeY, placeW, placeH);
         else
             Fl_Window::resize(x, y, w, h);
+    }
+
+protected:
+    // Every note's ground: a dark box with a light edge, over which its text
+    // is drawn in white.
+    void drawNoteBox() {
+        fl_color(fl_rgb_color(20, 24, 40));
+        fl_rectf(0, 0, w(), h());
+        fl_color(fl_rgb_color(140, 150, 190));
+        fl_rect(0, 0, w(), h());
     }
 
 private:

@@ -36,10 +36,7 @@ public:
     }
 
     void draw() override {
-        fl_color(fl_rgb_color(20, 24, 40));
-        fl_rectf(0, 0, w(), h());
-        fl_color(fl_rgb_color(140, 150, 190));
-        fl_rect(0, 0, w(), h());
+        drawNoteBox();
         fl_font(FL_HELVETICA, fontSize);
         fl_color(FL_WHITE);
         fl_draw(lines, margin, margin, w() - 2 * margin, h() - 2 * margin,

@@ -72,10 +72,7 @@ public:
     }
 
     void draw() override {
-        fl_color(fl_rgb_color(20, 24, 40));
-        fl_rectf(0, 0, w(), h());
-        fl_color(fl_rgb_color(140, 150, 190));
-        fl_rect(0, 0, w(), h());
+        drawNoteBox();
         if (!table) {
             fl_font(FL_HELVETICA, fontSize);
             fl_color(FL_WHITE);
