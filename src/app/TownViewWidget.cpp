@@ -240,6 +240,12 @@ ViewSetup TownViewWidget::viewSetup(bool pixels) {
 }
 
 int TownViewWidget::handle(int event) {
+    if (event == FL_KEYDOWN || event == FL_SHORTCUT) {
+        // Ctrl and a key, and in build mode Shift and a key, make a command:
+        // the key flies nothing until it is let go, whenever Ctrl goes up.
+        const bool building = panel && panel->build && panel->build->active();
+        if (Fl::event_state(FL_CTRL) || (building && Fl::event_state(FL_SHIFT))) keyTakenByCommand(Fl::event_key());
+    }
     // The program's own keys work wherever the keyboard is in the window:
     // a control that has no use for them passes them on as shortcuts.
     if ((event == FL_KEYDOWN || event == FL_SHORTCUT) && panel && handleProgramKey(*panel, Fl::event_key())) return 1;

@@ -43,12 +43,36 @@ struct PendingAlert {
 };
 std::vector<PendingAlert> pendingAlerts;
 
+// The keys pressed as commands, until the keyboard shows them let go.
+int commandKeys[8];
+int commandKeyCount = 0;
+
 } // namespace
 
 uint32_t realClock() { return clockSource(); }
 void setClockSource(ClockSource source) { clockSource = source ? source : steadyMilliseconds; }
 
-bool isKeyDown(int key) { return keysAreOurs && keySource(key); }
+bool isKeyDown(int key) {
+    if (!keysAreOurs) return false;
+    for (int i = 0; i < commandKeyCount; ++i)
+        if (commandKeys[i] == key) {
+            if (keySource(key)) return false;
+            commandKeys[i] = commandKeys[--commandKeyCount];
+            return false;
+        }
+    return keySource(key);
+}
+
+void keyTakenByCommand(int key) {
+    for (int i = 0; i < commandKeyCount; ++i)
+        if (commandKeys[i] == key) return;
+    // More at once than a hand holds: the oldest goes.
+    if (commandKeyCount == 8) {
+        for (int i = 1; i < 8; ++i) commandKeys[i - 1] = commandKeys[i];
+        --commandKeyCount;
+    }
+    commandKeys[commandKeyCount++] = key;
+}
 void setKeySource(KeySource source) { keySource = source ? source : toolkitKeyDown; }
 
 void keyboardStepBegins() {

@@ -24,6 +24,11 @@ void setKeySource(KeySource source); // null restores the toolkit's key state
 void keyboardStepBegins();
 void keyboardStepEnded();
 
+// A key pressed as part of a command (Ctrl+S) reads as up until it is let
+// go: a hand, or a tool typing, often lets Ctrl go a moment before the S,
+// and the S alone would fly the camera back for that moment.
+void keyTakenByCommand(int key);
+
 // The toolkit reads the whole keyboard, whichever window has it; the view
 // says once per step whether the keys are meant for it. Starts true.
 void setKeyboardFocused(bool focused);
