@@ -161,6 +161,7 @@ PlexObject* TownViewWidget::chooseCamera() {
 void TownViewWidget::fillDrawContext(DrawContext& context) {
     context.camera = chooseCamera();
     context.skipOutOfSight = skipOutOfSight;
+    context.simplerFarAway = simplerFarAway;
     // The first frame shows sooner for loading only what it shows; the next
     // one loads the rest.
     context.loadUnseen = firstFrameDrawn;

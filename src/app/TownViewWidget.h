@@ -55,6 +55,8 @@ public:
     SunShadows shadows;
     // Off, every object is drawn, in sight or not: the same picture, dearer.
     bool skipOutOfSight = true;
+    // Far small objects in their simpler forms (DrawContext::simplerFarAway).
+    bool simplerFarAway = true;
     // Set by F12: the next frame is saved as a picture.
     bool screenshotRequested = false;
     // What the last screenshot said, shown over the view after the frame.

@@ -22,6 +22,14 @@ struct DrawContext {
     // object's own surfaces, not the light it throws (a car's pool of light
     // on the ground ahead is no part of the car).
     bool ownSurfacesOnly = false;
+    // Far small objects may draw a simpler form of themselves where the
+    // picture does not change to the eye; off, everything is drawn in full
+    // (the drawing each simpler form stands for, which tests compare it with).
+    bool simplerFarAway = true;
+    // Set by the walk before each draw: the pixels (in the sun's depth
+    // pass, texels of its map) one unit of length covers at the middle of
+    // the object's reach. 0 where it is not known: no reach, or at the eye.
+    float pixelsPerUnit = 0.0f;
     // Counted by the opaque pass: objects drawn, and objects left out while
     // out of sight.
     int objectsDrawn = 0;

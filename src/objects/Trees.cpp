@@ -20,6 +20,11 @@ const char* const rewriteF = "FF";
 const int trunkCharacters = 8;
 
 const float segmentStep = 0.35f;
+
+// Below this many pixels to a unit of length (the bush some 40 pixels
+// high) a prism's walls, an eighth of a unit deep, are less than half a
+// pixel wide: its front and back alone cover what the closed prism does.
+const float facesOnlyBelowPixelsPerUnit = 4.0f;
 const float turnDegrees = 25.0f;
 
 // Appends text, dropping what would overrun the buffer and its terminator.
@@ -44,8 +49,9 @@ struct TurtlePlace {
 
 // One prism as triangles; each quad (a, b, c, d) becomes (a, b, c) and (a, c, d).
 // farthest grows to the largest distance of a vertex from the origin; only
-// when send is set do the vertices go to GL.
-void emitSegment(const TurtlePlace& place, float& farthest, bool send = true) {
+// when send is set do the vertices go to GL. With facesOnly the walls are
+// left out: the front and the back triangle alone.
+void emitSegment(const TurtlePlace& place, float& farthest, bool send, bool facesOnly) {
     const double radians = degToRad(place.degrees);
     const double c = std::cos(radians), s = std::sin(radians);
     auto vertex = [&](int index) {
@@ -56,6 +62,7 @@ void emitSegment(const TurtlePlace& place, float& farthest, bool send = true) {
         farthest = std::max(farthest, std::sqrt(x * x + y * y + v[2] * v[2]));
     };
     for (int i = 0; i < 6; ++i) vertex(i);
+    if (facesOnly) return;
     for (int quad = 6; quad < 18; quad += 4) {
         vertex(quad);
         vertex(quad + 1);
@@ -156,9 +163,10 @@ void PrettyTrees::interpretTurtle() {
 
 namespace {
 
-// The flattened batch of the string's prisms (sent only when send is set);
-// farthest grows to the farthest of its vertices from the origin.
-void walkFlattened(const char* string, float& farthest, bool send) {
+// The flattened batch of the string's prisms (sent only when send is set;
+// with facesOnly their fronts and backs alone); farthest grows to the
+// farthest of its vertices from the origin.
+void walkFlattened(const char* string, float& farthest, bool send, bool facesOnly) {
     std::vector<TurtlePlace> stack;
     TurtlePlace place;
     if (send) glBegin(GL_TRIANGLES);
@@ -172,7 +180,7 @@ void walkFlattened(const char* string, float& farthest, bool send) {
                 glColor3f(0.5f, 0.5f, 0.25f);
             else if (send)
                 glColor3f(0.0f, 1.0f, 0.0f);
-            emitSegment(place, farthest, send);
+            emitSegment(place, farthest, send, facesOnly);
             break;
         }
         case '+':
@@ -199,20 +207,24 @@ void walkFlattened(const char* string, float& farthest, bool send) {
 
 } // namespace
 
-void PrettyTrees::interpretTurtleFlattened() { walkFlattened(lsystemString, farthestVertex, true); }
+void PrettyTrees::interpretTurtleFlattened() { walkFlattened(lsystemString, farthestVertex, true, false); }
+
+void PrettyTrees::interpretTurtleFaces() { walkFlattened(lsystemString, farthestVertex, true, true); }
 
 float PrettyTrees::farthestFlattenedVertex() const {
     float farthest = 0.0f;
-    walkFlattened(lsystemString, farthest, false);
+    walkFlattened(lsystemString, farthest, false, false);
     return farthest;
 }
 
 long PrettyTrees::verticesPerFrame() const {
-    // Each F of the string is a prism of 24 corners; the drawing goes four
-    // times round the trunk.
+    // Each F of the string is a prism; the drawing goes four times round
+    // the trunk. Counted as a town is seen: from afar, where a prism is its
+    // two triangles, 6 corners (the closed prism, 24, only close to the
+    // eye, where few of a town's bushes stand at once).
     long prisms = 0;
     for (const char* c = lsystemString; *c; ++c) prisms += *c == 'F' ? 1 : 0;
-    return 4 * 24 * prisms;
+    return 4 * 6 * prisms;
 }
 
 bool PrettyTrees::reach(Vec3& centre, float& radius) const {
@@ -224,12 +236,15 @@ bool PrettyTrees::reach(Vec3& centre, float& radius) const {
     return true;
 }
 
-void PrettyTrees::render(DrawContext&) {
+void PrettyTrees::render(DrawContext& context) {
     // A bush that shares the list another compiled measures its reach itself.
     if (!listBuilt) {
         farthestVertex = farthestFlattenedVertex();
         listBuilt = true;
     }
+
+    const bool facesOnly = context.simplerFarAway && context.pixelsPerUnit > 0.0f &&
+                           context.pixelsPerUnit < facesOnlyBelowPixelsPerUnit;
 
     // The flat drawing four times round the trunk; each copy's faces take
     // the normal of its own plane.
@@ -239,7 +254,10 @@ void PrettyTrees::render(DrawContext&) {
     for (float angle : angles) {
         glPushMatrix();
         if (angle != 0.0f) glRotatef(angle, 0.0f, 1.0f, 0.0f);
-        displayList.draw([this] { interpretTurtleFlattened(); });
+        if (facesOnly)
+            facesList.draw([this] { interpretTurtleFaces(); });
+        else
+            displayList.draw([this] { interpretTurtleFlattened(); });
         glPopMatrix();
     }
     glPopMatrix();

@@ -23,6 +23,8 @@ public:
     char* lsystemString; // lsystemBufferSize bytes, owned
     // Every bush grows from the same string: one list for all of them.
     SharedList displayList{"bush"};
+    // The same without the prisms' walls, for far away.
+    SharedList facesList{"bush faces"};
     bool listBuilt = false; // drawn once: the list made or shared, the reach known
     float farthestVertex = 0.0f; // from the origin, over the list's vertices
 
@@ -42,6 +44,8 @@ public:
     // commands and separate batches in a list make Mesa replay it as 1440
     // draws per copy of the bush, each with its own allocations.
     void interpretTurtleFlattened();
+    // The same prisms' fronts and backs alone, without their walls.
+    void interpretTurtleFaces();
     // The farthest vertex of that batch from the origin, sending nothing.
     float farthestFlattenedVertex() const;
     // One small triangular prism around the turtle's origin.

@@ -31,6 +31,22 @@ struct Pass {
     const char* name;
     // The opaque pass counts what it draws and leaves out.
     bool counted;
+    // The pass's projection and half its viewport's height, for the size
+    // each object shows at (DrawContext::pixelsPerUnit).
+    const float* sizing;
+    float halfHeight;
+};
+
+// What the pass's projection and viewport are when it starts.
+struct PassView {
+    float projection[16];
+    float halfHeight;
+    PassView() {
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        halfHeight = 0.5f * static_cast<float>(viewport[3]);
+    }
 };
 
 // "HeightMapTest NoName-12": the object's class and its name.
@@ -54,11 +70,10 @@ void drawFirstTimeRecorded(PlexObject* object, DrawContext& context, const Pass&
 // An object with a known reach is drawn only when that reach is in sight,
 // once it has been drawn for the first time (or while nothing unseen is to
 // be loaded).
-bool inSight(const PlexObject* object, const DrawContext& context, const Pass& pass, const Mat4& modelview) {
+bool inSight(const PlexObject* object, const DrawContext& context, const Pass& pass, const Mat4& modelview,
+             bool hasReach, const Vec3& centre, float radius) {
     if (!pass.projection || (context.loadUnseen && !(object->*pass.drawnBefore))) return true;
-    Vec3 centre;
-    float radius = 0.0f;
-    if (!object->reach(centre, radius)) return true;
+    if (!hasReach) return true;
     return !sphereOutOfSight(modelview.m, pass.projection, centre, radius);
 }
 
@@ -94,13 +109,18 @@ void traverse(const std::vector<PlexObject*>& list, DrawContext& context, Pass& 
         if (object == context.camera) continue;
         Mat4 modelview;
         multiplyMatrix(object->transform, parent, modelview);
-        const bool draw = inSight(object, context, pass, modelview);
+        Vec3 centre;
+        float radius = 0.0f;
+        const bool hasReach = object->reach(centre, radius);
+        const bool draw = inSight(object, context, pass, modelview, hasReach, centre, radius);
         if (pass.counted) ++(draw ? context.objectsDrawn : context.objectsSkipped);
         if (!draw && object->children.empty()) continue;
         currentPictures = object->pictures ? object->pictures.get() : inherited;
         glPushMatrix();
         glMultMatrixf(object->transform.m);
         if (draw) {
+            context.pixelsPerUnit =
+                hasReach ? pixelsPerUnitAt(modelview.m, pass.sizing, pass.halfHeight, centre) : 0.0f;
             pass.state.program = object->drawProgram == DrawProgram::view ? context.defaultProgram : 0;
             applyDrawState(pass.state);
             if (drawStateChecked())
@@ -153,19 +173,18 @@ DrawState sunDepthPassState() {
 } // namespace
 
 void drawObjects(const std::vector<PlexObject*>& list, DrawContext& context) {
-    float projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const PassView view;
     traverseWorld(list, context,
-                  {&PlexObject::render, context.skipOutOfSight ? projection : nullptr, &PlexObject::drawnOnce,
-                   viewPassState(context), "the opaque pass", true});
+                  {&PlexObject::render, context.skipOutOfSight ? view.projection : nullptr, &PlexObject::drawnOnce,
+                   viewPassState(context), "the opaque pass", true, view.projection, view.halfHeight});
 }
 
 void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context) {
-    float projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const PassView view;
     traverseWorld(list, context,
-                  {&PlexObject::renderAfter, context.skipOutOfSight ? projection : nullptr, &PlexObject::drawnAfterOnce,
-                   viewPassState(context), "the see-through pass", false});
+                  {&PlexObject::renderAfter, context.skipOutOfSight ? view.projection : nullptr,
+                   &PlexObject::drawnAfterOnce, viewPassState(context), "the see-through pass", false, view.projection,
+                   view.halfHeight});
 }
 
 void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext& context) {
@@ -175,11 +194,13 @@ void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext
     DrawContext depthContext = context;
     depthContext.defaultProgram = 0;
     depthContext.backfaceCull = 0;
-    float projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    // The sun sees the bushes' walls edge on, and their depths shade the
+    // bushes themselves: the map is drawn in full.
+    depthContext.simplerFarAway = false;
+    const PassView view;
     traverseWorld(list, depthContext,
-                  {&PlexObject::render, context.skipOutOfSight ? projection : nullptr, &PlexObject::drawnOnce,
-                   sunDepthPassState(), "the sun's depth pass", false});
+                  {&PlexObject::render, context.skipOutOfSight ? view.projection : nullptr, &PlexObject::drawnOnce,
+                   sunDepthPassState(), "the sun's depth pass", false, view.projection, view.halfHeight});
 }
 
 void drawObjectsAgain(const std::vector<PlexObject*>& list, DrawContext& context, const DrawState& state,

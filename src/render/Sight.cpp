@@ -33,3 +33,18 @@ bool sphereOutOfSight(const float modelview[16], const float projection[16], con
     }
     return false;
 }
+
+float pixelsPerUnitAt(const float modelview[16], const float projection[16], float halfHeight, const Vec3& point) {
+    const float* m = modelview;
+    const float x = m[0] * point.x + m[4] * point.y + m[8] * point.z + m[12];
+    const float y = m[1] * point.x + m[5] * point.y + m[9] * point.z + m[13];
+    const float z = m[2] * point.x + m[6] * point.y + m[10] * point.z + m[14];
+    const float* p = projection;
+    const float w = p[3] * x + p[7] * y + p[11] * z + p[15];
+    if (w <= 0.0f) return 0.0f;
+    // The picture's height is the projection's second row; the placement's
+    // own scale counts too (its y axis, as the eye sees it).
+    const float rowScale = std::sqrt(p[1] * p[1] + p[5] * p[5] + p[9] * p[9]);
+    const float placementScale = std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]);
+    return halfHeight * rowScale * placementScale / w;
+}

@@ -9,3 +9,10 @@
 // matrix: behind the eye, beyond the far plane or off a side. Matrices are
 // GL's column-major arrays. A sphere that touches the volume is in sight.
 bool sphereOutOfSight(const float modelview[16], const float projection[16], const Vec3& centre, float radius);
+
+// How many pixels of the picture one unit of length covers at a point (in
+// the frame the modelview matrix maps to the eye), for a picture
+// halfHeight pixels from its middle to its top: under a perspective
+// projection fewer the farther the point, under an orthographic one (the
+// sun's) the same everywhere. 0 at or behind the eye, where no size holds.
+float pixelsPerUnitAt(const float modelview[16], const float projection[16], float halfHeight, const Vec3& point);

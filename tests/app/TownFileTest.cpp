@@ -163,10 +163,10 @@ TEST(TownFile, EveryProblemNamesItsPlace) {
          "town.toml:5:10: too many vertices to draw in a frame: a town draws at most 6000000 (copies counted)"},
         {"2000 bushes", "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\nrepeat = { count = 1000, rows = 2 }\n",
          "town.toml:4:10: too many vertices to draw in a frame: a town draws at most 6000000 (copies counted)"},
-        {"one bush past the others", repeated("[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\n", 200),
-         "town.toml:520:1: too many vertices to draw in a frame: a town draws at most 6000000 (copies counted)"},
+        {"one bush past the others", repeated("[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\n", 700),
+         "town.toml:2083:1: too many vertices to draw in a frame: a town draws at most 6000000 (copies counted)"},
         {"fountains on top of bushes",
-         "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\nrepeat = { count = 172 }\n[[object]]\nkind = \"fountain\"\n"
+         "[[object]]\nkind = \"bush\"\nat = [0, 0, 0]\nrepeat = { count = 690 }\n[[object]]\nkind = \"fountain\"\n"
          "at = [0, 0, 0]\nparticles = 10000\n",
          "town.toml:8:13: too many vertices to draw in a frame: a town draws at most 6000000 (copies counted)"},
         {"not text: a zero byte", std::string("[[object]]\nkind = \"bu\0sh\"\n", 25),

@@ -67,3 +67,40 @@ TEST(Sight, TheSphereIsTakenInItsOwnFrame) {
 }
 
 } // namespace
+
+// Sizes on the picture: under the eye's perspective a unit covers fewer
+// pixels the farther it is; under an orthographic box, as the sun sees, the
+// same everywhere; behind the eye nothing.
+TEST(Sight, PixelsPerUnitFollowTheProjection) {
+    float projection[16], eye[16];
+    // 90 degrees up and down on a picture 600 high: at 100 deep the picture
+    // is 200 units high, 3 pixels a unit.
+    perspective(90.0f, 1.5f, 1.0f, 1000.0f, projection);
+    identity(eye);
+    float box[16];
+    identity(box);
+    // 400 units across the box's height, 2 pixels a unit on 800.
+    box[5] = 1.0f / 200.0f;
+    box[0] = 1.0f / 200.0f;
+    box[10] = -1.0f / 500.0f;
+    float turned[16] = {-2, 0, 0, 0, 0, 2, 0, 0, 0, 0, -2, 0, 0, 0, -100, 1};
+    const struct {
+        const char* what;
+        const float* modelview;
+        const float* projection;
+        float halfHeight;
+        Vec3 point;
+        float pixels;
+    } cases[] = {
+        {"100 ahead", eye, projection, 300, {0, 0, -100}, 3.0f},
+        {"300 ahead", eye, projection, 300, {0, 0, -300}, 1.0f},
+        {"off the axis, as deep", eye, projection, 300, {60, -40, -100}, 3.0f},
+        {"at the eye", eye, projection, 300, {0, 0, 0}, 0.0f},
+        {"behind it", eye, projection, 300, {0, 0, 50}, 0.0f},
+        {"a placement that doubles", turned, projection, 300, {0, 0, 0}, 6.0f},
+        {"the box, near", eye, box, 400, {0, 0, -10}, 2.0f},
+        {"the box, far and aside", eye, box, 400, {150, 20, -400}, 2.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(pixelsPerUnitAt(c.modelview, c.projection, c.halfHeight, c.point), c.pixels, 1e-4f) << c.what;
+}
