@@ -35,6 +35,9 @@ struct Pass {
     // each object shows at (DrawContext::pixelsPerUnit).
     const float* sizing;
     float halfHeight;
+    // Which objects the pass draws, by whether they move (the sun's kept
+    // map of what holds still).
+    SunCasters casters = SunCasters::all;
 };
 
 // What the pass's projection and viewport are when it starts.
@@ -103,16 +106,22 @@ void drawChecked(PlexObject* object, DrawContext& context, const Pass& pass) {
 // Before each draw the walk sets the state the pass promises, the object's
 // program and pictures included, whatever the draw before left; parts draw
 // with their object's pictures unless they have their own.
-void traverse(const std::vector<PlexObject*>& list, DrawContext& context, Pass& pass, const Mat4& parent) {
+void traverse(const std::vector<PlexObject*>& list, DrawContext& context, Pass& pass, const Mat4& parent,
+              bool parentMoves) {
     const PictureMap* inherited = currentPictures;
     for (PlexObject* object : list) {
         if (object == context.camera) continue;
+        // What a behaviour moves, and everything carried on it, moves.
+        const bool moves = parentMoves || !object->behaviors.empty();
+        if (pass.casters == SunCasters::still && moves) continue;
+        const bool chosen = pass.casters == SunCasters::all || (pass.casters == SunCasters::moving) == moves;
+        if (!chosen && object->children.empty()) continue;
         Mat4 modelview;
         multiplyMatrix(object->transform, parent, modelview);
         Vec3 centre;
         float radius = 0.0f;
         const bool hasReach = object->reach(centre, radius);
-        const bool draw = inSight(object, context, pass, modelview, hasReach, centre, radius);
+        const bool draw = chosen && inSight(object, context, pass, modelview, hasReach, centre, radius);
         if (pass.counted) ++(draw ? context.objectsDrawn : context.objectsSkipped);
         if (!draw && object->children.empty()) continue;
         currentPictures = object->pictures ? object->pictures.get() : inherited;
@@ -128,7 +137,7 @@ void traverse(const std::vector<PlexObject*>& list, DrawContext& context, Pass& 
             else
                 drawOne(object, context, pass);
         }
-        if (!object->children.empty()) traverse(object->children, context, pass, modelview);
+        if (!object->children.empty()) traverse(object->children, context, pass, modelview, moves);
         glPopMatrix();
     }
     currentPictures = inherited;
@@ -138,7 +147,7 @@ void traverseWorld(const std::vector<PlexObject*>& list, DrawContext& context, P
     Mat4 modelview;
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview.m);
     glPushMatrix();
-    traverse(list, context, pass, modelview);
+    traverse(list, context, pass, modelview, false);
     glPopMatrix();
 }
 
@@ -187,7 +196,7 @@ void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context
                    view.halfHeight});
 }
 
-void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext& context) {
+void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext& context, SunCasters casters) {
     // No view's program here: the fixed pipeline puts every vertex where the
     // program's ftransform does, and lights nothing that no one sees. The
     // objects that go back to the view's program go back to none.
@@ -200,7 +209,7 @@ void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext
     const PassView view;
     traverseWorld(list, depthContext,
                   {&PlexObject::render, context.skipOutOfSight ? view.projection : nullptr, &PlexObject::drawnOnce,
-                   sunDepthPassState(), "the sun's depth pass", false, view.projection, view.halfHeight});
+                   sunDepthPassState(), "the sun's depth pass", false, view.projection, view.halfHeight, casters});
 }
 
 void drawObjectsAgain(const std::vector<PlexObject*>& list, DrawContext& context, const DrawState& state,

@@ -22,8 +22,12 @@ void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context
 // under the sun's projection, unlit, without haze or culling (the context it
 // hands on says so: backfaceCull 0), with faces pushed a little farther
 // away, and without the view's program (defaultProgram 0). Skips alike, by
-// the sun's view.
-void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext& context);
+// the sun's view. casters chooses what is drawn: everything, only what
+// holds still, or only what moves (an object with a behaviour, and all it
+// carries).
+enum class SunCasters { all, still, moving };
+void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext& context,
+                         SunCasters casters = SunCasters::all);
 // Both passes again, render then renderAfter, over the objects and their
 // children alone, under the modelview found (the viewing matrix), nothing
 // left out: each draw finds the state given, with its own program. For

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -105,6 +107,33 @@ void reachTop(const std::vector<PlexObject*>& list, const PlexObject* skipped, c
     }
 }
 
+// Folds bytes into an FNV-1a hash.
+void mixInto(size_t& hash, const void* bytes, size_t count) {
+    const unsigned char* b = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < count; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+}
+
+// What the map of what holds still shows, as a key: every such object
+// (which it is, and where, its parents' placements in its own) and whether
+// anything moves. What a behaviour moves, and all it carries, is drawn
+// each frame instead, as the walk's moving casters are.
+void stillCasters(const std::vector<PlexObject*>& list, const PlexObject* skipped, size_t& key, bool& anyMoves) {
+    for (const PlexObject* object : list) {
+        if (object == skipped) continue;
+        if (!object->behaviors.empty()) {
+            anyMoves = true;
+            continue;
+        }
+        const size_t name = std::hash<std::string>{}(object->name);
+        mixInto(key, &object, sizeof object);
+        mixInto(key, &name, sizeof name);
+        mixInto(key, object->transform.m, sizeof object->transform.m);
+        const size_t children = object->children.size();
+        mixInto(key, &children, sizeof children);
+        stillCasters(object->children, skipped, key, anyMoves);
+    }
+}
+
 } // namespace
 
 float highestCasterTop(const std::vector<PlexObject*>& world, const PlexObject* skipped) {
@@ -125,7 +154,8 @@ bool SunShadows::available() {
         // A new context (the view made again): its objects start afresh.
         context = currentContext();
         state = 0;
-        sunMap = sunFramebuffer = sceneDepth = sceneFramebuffer = program = 0;
+        sunMap = sunFramebuffer = stillMap = stillFramebuffer = sceneDepth = sceneFramebuffer = program = 0;
+        stillKept = false;
         sceneWidth = sceneHeight = 0;
         blitChecked = false;
     }
@@ -133,20 +163,14 @@ bool SunShadows::available() {
     return state == 1;
 }
 
-bool SunShadows::prepare() {
-    const int version = epoxy_gl_version();
-    if (version < 20 || (version < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object"))) {
-        giveUp("this OpenGL has no framebuffer objects or no shaders");
-        return false;
-    }
-
+bool SunShadows::makeDepthMap(unsigned int& map, unsigned int& framebuffer) {
     GLint boundTexture = 0, drawBefore = 0, readBefore = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBefore);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
 
-    glGenTextures(1, &sunMap);
-    glBindTexture(GL_TEXTURE_2D, sunMap);
+    glGenTextures(1, &map);
+    glBindTexture(GL_TEXTURE_2D, map);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, mapSize, mapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
     // Filtered comparisons: each look averages the verdicts of four texels.
@@ -161,15 +185,25 @@ bool SunShadows::prepare() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
 
-    glGenFramebuffers(1, &sunFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, sunFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sunMap, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBefore));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBefore));
-    if (!complete) {
+    return complete;
+}
+
+bool SunShadows::prepare() {
+    const int version = epoxy_gl_version();
+    if (version < 20 || (version < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object"))) {
+        giveUp("this OpenGL has no framebuffer objects or no shaders");
+        return false;
+    }
+
+    if (!makeDepthMap(sunMap, sunFramebuffer) || !makeDepthMap(stillMap, stillFramebuffer)) {
         giveUp("this OpenGL cannot draw into a depth texture");
         return false;
     }
@@ -275,11 +309,23 @@ void SunShadows::drawSunDepth(const std::vector<PlexObject*>& world, const DrawC
     glGetIntegerv(GL_CURRENT_PROGRAM, &programBefore);
     glGetIntegerv(GL_VIEWPORT, viewport);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, sunFramebuffer);
+    // The map of what holds still is kept while the sun's box, the casters
+    // that hold still and how the walk chooses what to draw stay as they
+    // were; the box moves with the hour, and with the eye only in coarse
+    // steps.
+    size_t key = 14695981039346656037ull;
+    bool anyMoves = false;
+    stillCasters(world, context.camera, key, anyMoves);
+    const bool choices[3] = {context.skipOutOfSight, context.loadUnseen, context.simplerFarAway};
+    mixInto(key, choices, sizeof choices);
+    mixInto(key, &context.camera, sizeof context.camera);
+    const bool keep = keepStillCasters && stillKept && stillKey == key &&
+                      std::equal(stillBox.m, stillBox.m + 16, view.viewProjection.m);
+
     glViewport(0, 0, mapSize, mapSize);
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // The walk draws both sides of every face, unlit, with the polygon
     // offset on: depths a little farther than the faces, so that a face lit
     // by the sun does not find itself in front of itself, even where it
@@ -291,7 +337,32 @@ void SunShadows::drawSunDepth(const std::vector<PlexObject*>& world, const DrawC
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    drawSunDepthObjects(world, context);
+    if (!keepStillCasters) {
+        glBindFramebuffer(GL_FRAMEBUFFER, sunFramebuffer);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawSunDepthObjects(world, context);
+        shadeMap = sunMap;
+    } else {
+        if (!keep) {
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawSunDepthObjects(world, context, SunCasters::still);
+            stillKept = true;
+            stillKey = key;
+            stillBox = view.viewProjection;
+            ++stillMapsDrawn;
+        }
+        shadeMap = stillMap;
+        if (anyMoves) {
+            // What moves, over a copy of what holds still.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sunFramebuffer);
+            glBlitFramebuffer(0, 0, mapSize, mapSize, 0, 0, mapSize, mapSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, sunFramebuffer);
+            drawSunDepthObjects(world, context, SunCasters::moving);
+            shadeMap = sunMap;
+        }
+    }
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -372,7 +443,7 @@ void SunShadows::darkenShade() {
     glUniform1i(sceneDepthAt, 0);
     glUniform1i(sunMapAt, 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, sunMap);
+    glBindTexture(GL_TEXTURE_2D, shadeMap);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneDepth);
 

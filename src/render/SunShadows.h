@@ -1,5 +1,8 @@
-// Sun shadows. Each frame the opaque objects are drawn once more, as the sun
-// sees them, into a depth map (a depth texture on a framebuffer object).
+// Sun shadows. The opaque objects are drawn once more, as the sun sees
+// them, into a depth map (a depth texture on a framebuffer object): those
+// that hold still into a map kept until the sun's box (the hour, or the eye
+// gone far) or one of them changes, and each frame those that move over a
+// copy of it.
 // Once the frame's opaque objects and the ground are drawn, one pass over
 // the picture finds, for every pixel, the point the eye sees there (from a
 // copy of the frame's depth) and whether the sun sees it too; where it does
@@ -12,6 +15,7 @@
 #include "core/Matrix.h"
 #include "render/SunView.h"
 
+#include <cstddef>
 #include <vector>
 
 class PlexObject;
@@ -23,6 +27,11 @@ public:
     bool enabled = true;
     // Texels along each side of the depth map.
     int mapSize = 2048;
+    // Off, every caster is drawn anew each frame: the drawing the kept map
+    // stands for, which tests compare it with.
+    bool keepStillCasters = true;
+    // Times the map of what holds still was drawn, for the tests.
+    long stillMapsDrawn = 0;
 
     // Draws every opaque object's depth as the sun sees it, through the
     // walk's depth pass (drawSunDepthObjects). Call with the eye's
@@ -47,6 +56,13 @@ private:
     const void* context = nullptr; // the GL context the objects below belong to
     int state = 0;                 // 0 not tried, 1 ready, -1 not possible here
     unsigned int sunMap = 0, sunFramebuffer = 0;
+    // What holds still, as the sun saw it when the key below was taken.
+    unsigned int stillMap = 0, stillFramebuffer = 0;
+    bool stillKept = false;
+    Mat4 stillBox;
+    size_t stillKey = 0;
+    // The map darkenShade reads: the still one alone while nothing moves.
+    unsigned int shadeMap = 0;
     unsigned int sceneDepth = 0, sceneFramebuffer = 0;
     int sceneWidth = 0, sceneHeight = 0;
     bool blitChecked = false;
@@ -57,6 +73,7 @@ private:
     bool drawn = false;
 
     bool prepare();
+    bool makeDepthMap(unsigned int& map, unsigned int& framebuffer);
     bool prepareSceneCopy(int width, int height);
     void giveUp(const char* why);
 };
