@@ -380,6 +380,8 @@ void TownViewWidget::draw() {
     const bool sunShadows = light.sunCastsShadows() && pacer.shadows();
     shadows.drawSunDepth(worldObjects, context, sunShadows ? light.sunDirection : Vec3());
     applyHaze(light, viewing);
+    float hazeStart = 0.0f;
+    hazeDistances(eyeOfViewing(viewing).y, hazeStart, context.hazeEnd);
     glEnable(GL_NORMALIZE);
 
     glClearColor(light.skyHorizon[0], light.skyHorizon[1], light.skyHorizon[2], 1.0f);

@@ -14,6 +14,11 @@ struct DrawContext {
     unsigned int defaultProgram = 0;
     // Objects with a known reach wholly out of sight are not drawn.
     bool skipOutOfSight = true;
+    // Where the haze hides everything: the depth from the eye past which
+    // a face takes the haze's colour whole. With skipOutOfSight, an object
+    // whose reach lies wholly beyond it is not drawn by the view's passes.
+    // 0 for no haze.
+    float hazeEnd = 0.0f;
     // Objects never drawn are drawn even out of sight, so that their
     // pictures, programs and lists are made before they come into sight.
     // Off for the view's first frame, which then loads only what it shows.

@@ -38,6 +38,9 @@ struct Pass {
     // Which objects the pass draws, by whether they move (the sun's kept
     // map of what holds still).
     SunCasters casters = SunCasters::all;
+    // The view's passes leave out what lies wholly in the haze beyond this
+    // depth; 0 (the sun's pass) for nothing.
+    float hazeEnd = 0.0f;
 };
 
 // What the pass's projection and viewport are when it starts.
@@ -77,6 +80,7 @@ bool inSight(const PlexObject* object, const DrawContext& context, const Pass& p
              bool hasReach, const Vec3& centre, float radius) {
     if (!pass.projection || (context.loadUnseen && !(object->*pass.drawnBefore))) return true;
     if (!hasReach) return true;
+    if (pass.hazeEnd > 0.0f && sphereBeyondDepth(modelview.m, centre, radius, pass.hazeEnd)) return false;
     return !sphereOutOfSight(modelview.m, pass.projection, centre, radius);
 }
 
@@ -185,7 +189,8 @@ void drawObjects(const std::vector<PlexObject*>& list, DrawContext& context) {
     const PassView view;
     traverseWorld(list, context,
                   {&PlexObject::render, context.skipOutOfSight ? view.projection : nullptr, &PlexObject::drawnOnce,
-                   viewPassState(context), "the opaque pass", true, view.projection, view.halfHeight});
+                   viewPassState(context), "the opaque pass", true, view.projection, view.halfHeight,
+                   SunCasters::all, context.hazeEnd});
 }
 
 void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context) {
@@ -193,7 +198,7 @@ void drawObjectsAfter(const std::vector<PlexObject*>& list, DrawContext& context
     traverseWorld(list, context,
                   {&PlexObject::renderAfter, context.skipOutOfSight ? view.projection : nullptr,
                    &PlexObject::drawnAfterOnce, viewPassState(context), "the see-through pass", false, view.projection,
-                   view.halfHeight});
+                   view.halfHeight, SunCasters::all, context.hazeEnd});
 }
 
 void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext& context, SunCasters casters) {

@@ -1,5 +1,6 @@
 #include "render/Sight.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -47,4 +48,16 @@ float pixelsPerUnitAt(const float modelview[16], const float projection[16], flo
     const float rowScale = std::sqrt(p[1] * p[1] + p[5] * p[5] + p[9] * p[9]);
     const float placementScale = std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]);
     return halfHeight * rowScale * placementScale / w;
+}
+
+bool sphereBeyondDepth(const float modelview[16], const Vec3& centre, float radius, float depth) {
+    const float* m = modelview;
+    const float z = m[2] * centre.x + m[6] * centre.y + m[10] * centre.z + m[14];
+    // The longest of the placement's axes stretches the radius most.
+    float scale = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float* column = &m[axis * 4];
+        scale = std::max(scale, std::sqrt(column[0] * column[0] + column[1] * column[1] + column[2] * column[2]));
+    }
+    return -z - radius * scale > depth;
 }

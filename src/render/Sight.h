@@ -10,6 +10,11 @@
 // GL's column-major arrays. A sphere that touches the volume is in sight.
 bool sphereOutOfSight(const float modelview[16], const float projection[16], const Vec3& centre, float radius);
 
+// Whether every point of the sphere (in the frame the modelview matrix
+// maps to the eye) lies deeper in front of the eye than depth, as the haze
+// measures it (along the eye's axis). The placement's scale counts.
+bool sphereBeyondDepth(const float modelview[16], const Vec3& centre, float radius, float depth);
+
 // How many pixels of the picture one unit of length covers at a point (in
 // the frame the modelview matrix maps to the eye), for a picture
 // halfHeight pixels from its middle to its top: under a perspective

@@ -124,6 +124,34 @@ TEST_P(FarForms, LeaveThePictureAsDrawnInFull) {
     glDeleteQueries(1, &query);
 }
 
+// What lies wholly beyond the haze's end is left out: the haze covered it
+// whole, in the colour of the hazed ground and the sky's horizon behind it.
+TEST_P(FarForms, WhatTheHazeHidesIsLeftOut) {
+    start(std::string(PLEXTON_SOURCE_DIR "/data/towns/") + GetParam());
+    for (bool simpler : {false, true}) draw(9, simpler);
+    TownViewWidget* view = program.panel->view;
+    for (bool fromAbove : {false, true}) {
+        if (fromAbove)
+            program.panel->viewList->select(1);
+        else
+            program.panel->viewList->deselect();
+        for (int hour : {9, 17, 21}) {
+            SCOPED_TRACE(std::string(fromAbove ? "from above" : "the default view") + " at " +
+                         std::to_string(hour));
+            draw(hour, true);
+            const Picture skipping = draw(hour, true);
+            const int skipped = view->objectsSkipped;
+            view->skipOutOfSight = false;
+            const Picture everything = draw(hour, true);
+            view->skipOutOfSight = true;
+            const Difference d = differenceOf(skipping, everything);
+            std::printf("%s %s %d: %.6f of the pixels apart, %.5f steps on average, %d skipped\n", GetParam(),
+                        fromAbove ? "above" : "default", hour, d.differingShare, d.meanSteps, skipped);
+            EXPECT_EQ(d.differingShare, 0.0);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Towns, FarForms, ::testing::Values("city.toml", "metropolis.toml"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).substr(0, std::string(info.param).find('.'));

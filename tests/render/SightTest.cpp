@@ -104,3 +104,28 @@ TEST(Sight, PixelsPerUnitFollowTheProjection) {
     for (const auto& c : cases)
         EXPECT_NEAR(pixelsPerUnitAt(c.modelview, c.projection, c.halfHeight, c.point), c.pixels, 1e-4f) << c.what;
 }
+
+// Depths as the haze measures them: along the eye's axis, the nearest point
+// of the sphere, its placement's scale counted.
+TEST(Sight, ASphereIsBeyondADepthOnlyWhenAllOfItIs) {
+    float eye[16], doubled[16];
+    identity(eye);
+    identity(doubled);
+    for (int axis = 0; axis < 3; ++axis) doubled[axis * 5] = 2.0f;
+    const struct {
+        const char* what;
+        const float* modelview;
+        Vec3 centre;
+        float radius;
+        bool beyond;
+    } cases[] = {
+        {"ahead, all of it past", eye, {0, 0, -1500}, 50, true},
+        {"ahead, its near side short of it", eye, {0, 0, -1440}, 50, false},
+        {"aside, as deep", eye, {900, -300, -1500}, 50, true},
+        {"behind the eye", eye, {0, 0, 1500}, 50, false},
+        {"a placement that doubles its radius", doubled, {0, 0, -720}, 25, false},
+        {"a placement that doubles, far enough", doubled, {0, 0, -760}, 25, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sphereBeyondDepth(c.modelview, c.centre, c.radius, 1400.0f), c.beyond) << c.what;
+}
