@@ -3,6 +3,7 @@
 #include "core/DrawContext.h"
 #include "render/Billboard.h"
 #include "render/DrawHelpers.h"
+#include "render/FlatPicture.h"
 #include "render/GL.h"
 #include "render/ShaderLoader.h"
 #include "render/Texture.h"
@@ -25,6 +26,9 @@ const float segmentStep = 0.35f;
 // high) a prism's walls, an eighth of a unit deep, are less than half a
 // pixel wide: its front and back alone cover what the closed prism does.
 const float facesOnlyBelowPixelsPerUnit = 4.0f;
+// Below this many (the bush some 20 pixels high) a copy is drawn as its
+// picture: a pixel there covers a quarter unit, twice the prisms' depth.
+const float pictureBelowPixelsPerUnit = 2.0f;
 const float turnDegrees = 25.0f;
 
 // Appends text, dropping what would overrun the buffer and its terminator.
@@ -47,11 +51,30 @@ struct TurtlePlace {
     double x = 0.0, y = 0.0, degrees = 0.0;
 };
 
+// How far the flat drawing's vertices reach: from the origin, and across
+// its plane.
+struct FlatExtent {
+    float farthest = 0.0f;
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+
+    void add(float x, float y, float z) {
+        farthest = std::max(farthest, std::sqrt(x * x + y * y + z * z));
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+};
+
+// The trunk's colour and the branches'; where they lie over each other
+// the trunk, drawn first, shows.
+const FlatPictureColour bushColours[2] = {{{0.5f, 0.5f, 0.25f}}, {{0.0f, 1.0f, 0.0f}}};
+
 // One prism as triangles; each quad (a, b, c, d) becomes (a, b, c) and (a, c, d).
-// farthest grows to the largest distance of a vertex from the origin; only
+// The extent grows to hold every vertex; only
 // when send is set do the vertices go to GL. With facesOnly the walls are
 // left out: the front and the back triangle alone.
-void emitSegment(const TurtlePlace& place, float& farthest, bool send, bool facesOnly) {
+void emitSegment(const TurtlePlace& place, FlatExtent& extent, bool send, bool facesOnly) {
     const double radians = degToRad(place.degrees);
     const double c = std::cos(radians), s = std::sin(radians);
     auto vertex = [&](int index) {
@@ -59,7 +82,7 @@ void emitSegment(const TurtlePlace& place, float& farthest, bool send, bool face
         const float x = static_cast<float>(place.x + c * v[0] - s * v[1]);
         const float y = static_cast<float>(place.y + s * v[0] + c * v[1]);
         if (send) glVertex3f(x, y, v[2]);
-        farthest = std::max(farthest, std::sqrt(x * x + y * y + v[2] * v[2]));
+        extent.add(x, y, v[2]);
     };
     for (int i = 0; i < 6; ++i) vertex(i);
     if (facesOnly) return;
@@ -164,9 +187,9 @@ void PrettyTrees::interpretTurtle() {
 namespace {
 
 // The flattened batch of the string's prisms (sent only when send is set;
-// with facesOnly their fronts and backs alone); farthest grows to the
-// farthest of its vertices from the origin.
-void walkFlattened(const char* string, float& farthest, bool send, bool facesOnly) {
+// with facesOnly their fronts and backs alone); the extent grows to hold
+// its vertices.
+void walkFlattened(const char* string, FlatExtent& extent, bool send, bool facesOnly) {
     std::vector<TurtlePlace> stack;
     TurtlePlace place;
     if (send) glBegin(GL_TRIANGLES);
@@ -176,11 +199,8 @@ void walkFlattened(const char* string, float& farthest, bool send, bool facesOnl
             const double radians = degToRad(place.degrees);
             place.x -= std::sin(radians) * segmentStep;
             place.y += std::cos(radians) * segmentStep;
-            if (send && i < trunkCharacters)
-                glColor3f(0.5f, 0.5f, 0.25f);
-            else if (send)
-                glColor3f(0.0f, 1.0f, 0.0f);
-            emitSegment(place, farthest, send, facesOnly);
+            if (send) glColor3fv(bushColours[i < trunkCharacters ? 0 : 1].rgb);
+            emitSegment(place, extent, send, facesOnly);
             break;
         }
         case '+':
@@ -205,16 +225,46 @@ void walkFlattened(const char* string, float& farthest, bool send, bool facesOnl
     if (send) glEnd();
 }
 
+// Every bush is the same drawing: one picture of it, 1024 texels high, so
+// that wherever the picture is drawn a pixel spans several texels and
+// shows, as the triangles' pixels do, what covers its middle.
+FlatPicture& bushPicture(const char* lsystemString) {
+    static FlatPicture picture = [lsystemString] {
+        FlatExtent extent;
+        walkFlattened(lsystemString, extent, false, true);
+        return FlatPicture("bush", {bushColours[0], bushColours[1]}, extent.minX, extent.minY, extent.maxX,
+                           extent.maxY, 1024);
+    }();
+    return picture;
+}
+
 } // namespace
 
-void PrettyTrees::interpretTurtleFlattened() { walkFlattened(lsystemString, farthestVertex, true, false); }
+void PrettyTrees::interpretTurtleFlattened() {
+    FlatExtent extent;
+    walkFlattened(lsystemString, extent, true, false);
+}
 
-void PrettyTrees::interpretTurtleFaces() { walkFlattened(lsystemString, farthestVertex, true, true); }
+void PrettyTrees::interpretTurtleFaces() {
+    FlatExtent extent;
+    walkFlattened(lsystemString, extent, true, true);
+}
+
+void PrettyTrees::sendPicture() {
+    const FlatPicture& picture = bushPicture(lsystemString);
+    picture.begin();
+    glBegin(GL_QUADS);
+    // Where the prisms' fronts and backs lie.
+    picture.sendQuads(0.0f);
+    picture.sendQuads(-0.125f);
+    glEnd();
+    picture.end();
+}
 
 float PrettyTrees::farthestFlattenedVertex() const {
-    float farthest = 0.0f;
-    walkFlattened(lsystemString, farthest, false, false);
-    return farthest;
+    FlatExtent extent;
+    walkFlattened(lsystemString, extent, false, false);
+    return extent.farthest;
 }
 
 long PrettyTrees::verticesPerFrame() const {
@@ -245,6 +295,10 @@ void PrettyTrees::render(DrawContext& context) {
 
     const bool facesOnly = context.simplerFarAway && context.pixelsPerUnit > 0.0f &&
                            context.pixelsPerUnit < facesOnlyBelowPixelsPerUnit;
+    // Farther still, each copy's picture stands for it: the same pixels
+    // covered, lit alike.
+    const bool asPicture = facesOnly && context.pixelsPerUnit < pictureBelowPixelsPerUnit &&
+                           bushPicture(lsystemString).ready([this] { interpretTurtleFaces(); });
 
     // The flat drawing four times round the trunk; each copy's faces take
     // the normal of its own plane.
@@ -254,7 +308,9 @@ void PrettyTrees::render(DrawContext& context) {
     for (float angle : angles) {
         glPushMatrix();
         if (angle != 0.0f) glRotatef(angle, 0.0f, 1.0f, 0.0f);
-        if (facesOnly)
+        if (asPicture)
+            pictureList.draw([this] { sendPicture(); });
+        else if (facesOnly)
             facesList.draw([this] { interpretTurtleFaces(); });
         else
             displayList.draw([this] { interpretTurtleFlattened(); });

@@ -25,6 +25,8 @@ public:
     SharedList displayList{"bush"};
     // The same without the prisms' walls, for far away.
     SharedList facesList{"bush faces"};
+    // Its picture, farther still.
+    SharedList pictureList{"bush picture"};
     bool listBuilt = false; // drawn once: the list made or shared, the reach known
     float farthestVertex = 0.0f; // from the origin, over the list's vertices
 
@@ -46,6 +48,8 @@ public:
     void interpretTurtleFlattened();
     // The same prisms' fronts and backs alone, without their walls.
     void interpretTurtleFaces();
+    // The picture of one copy where its prisms' fronts and backs lie.
+    void sendPicture();
     // The farthest vertex of that batch from the origin, sending nothing.
     float farthestFlattenedVertex() const;
     // One small triangular prism around the turtle's origin.
