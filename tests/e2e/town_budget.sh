@@ -14,7 +14,7 @@ corpus="$source_dir/fuzz/corpus/town"
 message="too many vertices to draw in a frame: a town draws at most 6000000 (copies counted)"
 
 for case in "error-vertices-rockets-on-long-tracks.toml:4:10" "error-vertices-saucers-on-hoops.toml:5:10" \
-  "error-vertices-bush-past-the-others.toml:520:1"; do
+  "error-vertices-bush-past-the-others.toml:2083:1"; do
   file="$corpus/${case%%:*}"
   expected="$file:${case#*:}: $message"
   status=0
