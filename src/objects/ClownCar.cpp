@@ -59,23 +59,26 @@ void sendCarBox(const float corners[8][3]) {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// One stack and one loop: the rollers are black, lit or not, so finer
+// rings along the length or round the caps would only add triangles to the
+// same silhouette (each cap a fan, each side a strip of ten quads).
 void drawWheel(GLUquadric* quadric, float x) {
     glPushMatrix();
     glTranslatef(x, 0.0f, 0.0f);
     gluQuadricOrientation(quadric, GLU_OUTSIDE);
     glPushMatrix();
     glTranslatef(0.0f, 0.0f, -2.5f);
-    gluCylinder(quadric, 1.5, 1.5, 5.0, 10, 10);
+    gluCylinder(quadric, 1.5, 1.5, 5.0, 10, 1);
     glPopMatrix();
     glPushMatrix();
     glTranslatef(0.0f, 0.0f, 2.5f);
-    gluDisk(quadric, 0.0, 1.5, 10, 10);
+    gluDisk(quadric, 0.0, 1.5, 10, 1);
     glPopMatrix();
     // The far cap faces -Z.
     gluQuadricOrientation(quadric, GLU_INSIDE);
     glPushMatrix();
     glTranslatef(0.0f, 0.0f, -2.5f);
-    gluDisk(quadric, 0.0, 1.5, 10, 10);
+    gluDisk(quadric, 0.0, 1.5, 10, 1);
     glPopMatrix();
     glPopMatrix();
 }
@@ -125,9 +128,10 @@ bool ClownCar::reach(Vec3& centre, float& radius) const {
 
 long ClownCar::verticesPerFrame() const {
     // Body and cabin (six faces of four each), shaded and outlined; the two
-    // rollers (a cylinder of 10 x 10 and two caps of 10 x 10, 220 + 2 x 210);
-    // and a driving car's headlights at night, a pool of light.
-    const long body = 2 * 2 * 6 * 4, rollers = 2 * (220 + 2 * 210);
+    // rollers (a cylinder of 10 slices and one stack and two caps of 10
+    // slices and one loop, 22 + 2 x 12); and a driving car's headlights at
+    // night, a pool of light.
+    const long body = 2 * 2 * 6 * 4, rollers = 2 * (22 + 2 * 12);
     return body + rollers + (drives() ? 30 + 58 + 30 : 0);
 }
 
