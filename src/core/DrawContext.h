@@ -33,7 +33,8 @@ struct DrawContext {
     bool simplerFarAway = true;
     // Set by the walk before each draw: the pixels (in the sun's depth
     // pass, texels of its map) one unit of length covers at the middle of
-    // the object's reach. 0 where it is not known: no reach, or at the eye.
+    // the object's reach. 0 where it is not known (no reach, at the eye, or
+    // a pass that draws again in full, as the pick and the highlight do).
     float pixelsPerUnit = 0.0f;
     // Counted by the opaque pass: objects drawn, and objects left out while
     // out of sight.

@@ -133,7 +133,7 @@ void traverse(const std::vector<PlexObject*>& list, DrawContext& context, Pass& 
         glMultMatrixf(object->transform.m);
         if (draw) {
             context.pixelsPerUnit =
-                hasReach ? pixelsPerUnitAt(modelview.m, pass.sizing, pass.halfHeight, centre) : 0.0f;
+                hasReach && pass.sizing ? pixelsPerUnitAt(modelview.m, pass.sizing, pass.halfHeight, centre) : 0.0f;
             pass.state.program = object->drawProgram == DrawProgram::view ? context.defaultProgram : 0;
             applyDrawState(pass.state);
             if (drawStateChecked())
@@ -219,8 +219,13 @@ void drawSunDepthObjects(const std::vector<PlexObject*>& list, const DrawContext
 
 void drawObjectsAgain(const std::vector<PlexObject*>& list, DrawContext& context, const DrawState& state,
                       const char* passName) {
-    traverseWorld(list, context, {&PlexObject::render, nullptr, &PlexObject::drawnOnce, state, passName, false});
-    traverseWorld(list, context, {&PlexObject::renderAfter, nullptr, &PlexObject::drawnAfterOnce, state, passName, false});
+    // No size known: each object in its full form, as the pick and the
+    // highlight want it.
+    traverseWorld(list, context,
+                  {&PlexObject::render, nullptr, &PlexObject::drawnOnce, state, passName, false, nullptr, 0.0f});
+    traverseWorld(list, context,
+                  {&PlexObject::renderAfter, nullptr, &PlexObject::drawnAfterOnce, state, passName, false, nullptr,
+                   0.0f});
 }
 
 void placeWorldLights(const std::vector<PlexObject*>& list, const Mat4& viewing) {
