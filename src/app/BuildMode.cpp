@@ -428,29 +428,9 @@ void BuildMode::bringWorldInStep() {
     fillLists(panel);
     view.followCamera.keepEyeOn(nullptr);
     view.sightCamera.target = nullptr;
-    bool gone = false;
-    if (ridden) {
-        const int line = lineOf(panel.viewList, ridden, riddenNumber);
-        if (line > 0) {
-            panel.viewList->select(line);
-            view.followCamera.keepEyeOn(static_cast<PlexObject*>(panel.viewList->data(line)));
-        }
-        gone = line == 0;
-    } else if (sighted) {
-        const int line = lineOf(panel.sightsList, sighted, sightedNumber);
-        if (line > 0) {
-            panel.sightsList->select(line);
-            view.sightCamera.target = static_cast<PlexObject*>(panel.sightsList->data(line));
-        }
-        gone = line == 0;
-    }
-    if (gone) {
-        panel.followButton->value(0);
-        panel.viewList->deselect();
-        panel.sightsList->deselect();
-        flyCameraTakesOver(*program.flyCamera, viewing);
+    if (keepViewOnLines(program, ridden ? lineOf(panel.viewList, ridden, riddenNumber) : -1,
+                        sighted ? lineOf(panel.sightsList, sighted, sightedNumber) : -1, viewing))
         showNote(riddenLabel + " is gone: the fly camera takes over");
-    }
     view.idleCamera = nullptr;
     // The objects gone may hold display lists of the view's context.
     if (view.shown()) view.make_current();

@@ -252,6 +252,32 @@ void flyCameraTakesOver(FlyCamera& camera, const Mat4& viewing) {
     camera.yaw = std::atan2(-forwardX, -forwardZ);
 }
 
+bool keepViewOnLines(Program& program, int viewLine, int sightLine, const Mat4& viewing) {
+    ControlPanel& panel = *program.panel;
+    TownViewWidget& view = *panel.view;
+    bool gone = false;
+    if (viewLine >= 0) {
+        if (viewLine > 0) {
+            panel.viewList->select(viewLine);
+            view.followCamera.keepEyeOn(static_cast<PlexObject*>(panel.viewList->data(viewLine)));
+        }
+        gone = viewLine == 0;
+    } else if (sightLine >= 0) {
+        if (sightLine > 0) {
+            panel.sightsList->select(sightLine);
+            view.sightCamera.target = static_cast<PlexObject*>(panel.sightsList->data(sightLine));
+        }
+        gone = sightLine == 0;
+    }
+    if (gone) {
+        panel.followButton->value(0);
+        panel.viewList->deselect();
+        panel.sightsList->deselect();
+        flyCameraTakesOver(*program.flyCamera, viewing);
+    }
+    return gone;
+}
+
 void showTown(Program& program, Town fresh) {
     ControlPanel& panel = *program.panel;
     TownViewWidget& view = *panel.view;
@@ -287,28 +313,8 @@ void showTown(Program& program, Town fresh) {
     // camera at the thing made anew.
     view.followCamera.keepEyeOn(nullptr);
     view.sightCamera.target = nullptr;
-    bool gone = false;
-    if (!ridden.empty()) {
-        const int line = lineWithText(panel.viewList, ridden);
-        if (line > 0) {
-            panel.viewList->select(line);
-            view.followCamera.keepEyeOn(static_cast<PlexObject*>(panel.viewList->data(line)));
-        }
-        gone = line == 0;
-    } else if (!sighted.empty()) {
-        const int line = lineWithText(panel.sightsList, sighted);
-        if (line > 0) {
-            panel.sightsList->select(line);
-            view.sightCamera.target = static_cast<PlexObject*>(panel.sightsList->data(line));
-        }
-        gone = line == 0;
-    }
-    if (gone) {
-        panel.followButton->value(0);
-        panel.viewList->deselect();
-        panel.sightsList->deselect();
-        flyCameraTakesOver(*program.flyCamera, viewing);
-    }
+    keepViewOnLines(program, ridden.empty() ? -1 : lineWithText(panel.viewList, ridden),
+                    sighted.empty() ? -1 : lineWithText(panel.sightsList, sighted), viewing);
     // The map goes over the new town when its edges moved.
     mapTakesTheTown(*program.map, view);
     // Pointers of the town gone are compared no more, nor highlighted.

@@ -49,3 +49,9 @@ void releaseTheOldTownsTextures(Program& program);
 // Places and turns the fly camera to see what the viewing matrix sees
 // (its roll, which the fly camera has not, is lost).
 void flyCameraTakesOver(FlyCamera& camera, const Mat4& viewing);
+// After the town changed under the view: points the follow or ride camera
+// at the view list's line viewLine, else the sight camera at the sights
+// list's line sightLine (each -1 when nothing was looked for, 0 when what
+// was looked for is gone). Where it is gone, the fly camera takes over where
+// the eye was (viewing). True then.
+bool keepViewOnLines(Program& program, int viewLine, int sightLine, const Mat4& viewing);
