@@ -17,14 +17,6 @@ use_work_folder
 town="$work/town.toml"
 cp town.toml "$town"
 
-# wait_for_log TEXT: until the log holds a line with TEXT, at most 20 s.
-wait_for_log() {
-  for _ in $(seq 1 200); do
-    grep -qF -- "$1" "$log" && return 0
-    sleep 0.1
-  done
-  fail "the program never said \"$1\"; it said: $(grep -v 'texture\|MipMap\|linked' "$log" | tail -n 5)"
-}
 # saved_once N: until the program has said N times that it saved the town.
 saved_times() { grep -c "^Saved $town\$" "$log" || true; }
 save() {
@@ -37,8 +29,6 @@ save() {
   done
   fail "Ctrl+S saved nothing: $(tail -n 3 "$log")"
 }
-# The window's point for a point of the view (the view stands at 5, 5).
-at_view() { echo $(($1 + 5)) $(($2 + 5)); }
 
 PLEXTON_CHECK_DRAW_STATE=1 start_plexton "$log" ./plexton --speedup 0 --shadows 0 --town "$town"
 # No click first: out of build mode the left button flies. The keys go to

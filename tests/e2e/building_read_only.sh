@@ -26,14 +26,6 @@ if ! (read_only "$work/shipped" sh -c "! touch '$town' 2> /dev/null"); then
   exit 77
 fi
 
-wait_for_log() {
-  for _ in $(seq 1 200); do
-    grep -qF -- "$1" "$log" && return 0
-    sleep 0.1
-  done
-  fail "the program never said \"$1\"; it said: $(grep -v 'texture\|MipMap\|linked' "$log" | tail -n 5)"
-}
-at_view() { echo $(($1 + 5)) $(($2 + 5)); }
 
 XDG_DATA_HOME="$work/data" start_plexton "$log" read_only "$work/shipped" ./plexton --speedup 0 --shadows 0 \
   --town "$town"

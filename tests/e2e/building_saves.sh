@@ -19,13 +19,6 @@ use_work_folder
 town="$work/town.toml"
 cp town.toml "$town"
 
-wait_for_log() {
-  for _ in $(seq 1 200); do
-    [ "$(grep -cF -- "$1" "$log" || true)" -ge "${2:-1}" ] && return 0
-    sleep 0.1
-  done
-  fail "the program never said \"$1\" (${2:-1} times); it said: $(grep -v 'texture\|MipMap\|linked' "$log" | tail -n 5)"
-}
 # dialog TITLE: the program's dialog of that title, once it shows.
 dialog() {
   local found
@@ -58,7 +51,6 @@ save_outside() {
   cat > "$work/town.new"
   mv "$work/town.new" "$town"
 }
-at_view() { echo $(($1 + 5)) $(($2 + 5)); }
 turned_lot() { grep -A1 '^at = \[0, 0, -30\]$' "$town" | grep -qx 'turn = 90'; }
 
 start_plexton "$log" ./plexton --speedup 0 --shadows 0 --town "$town"

@@ -176,3 +176,17 @@ check_window_identity() {
     [[ $icons == *"Icon ($size x $size)"* ]] || fail "the window has no $size-pixel icon: ${icons:-none}"
   done
 }
+
+# wait_for_log TEXT [TIMES]: until the program's log holds TEXT on TIMES
+# lines (one by default), at most 20 s.
+wait_for_log() {
+  for _ in $(seq 1 200); do
+    [ "$(grep -cF -- "$1" "$log" || true)" -ge "${2:-1}" ] && return 0
+    sleep 0.1
+  done
+  fail "the program never said \"$1\" (${2:-1} times); it said: $(grep -v 'texture\|MipMap\|linked' "$log" | tail -n 5)"
+}
+
+# at_view X Y: the main window's point for a point of the view, which
+# stands at 5, 5.
+at_view() { echo $(($1 + 5)) $(($2 + 5)); }
